@@ -1,0 +1,41 @@
+#include "app/CQuellmarkApp.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include <wx/log.h>
+
+#include "app/CQuellmarkDlg.h"
+
+wxIMPLEMENT_APP_NO_MAIN(CQuellmarkApp);
+
+bool CQuellmarkApp::OnInit() {
+    // One copy per user: the lock is named from "Quellmark" and the user id
+    // (a '/' is not allowed in the name). A second copy ends silently.
+    m_hMutex = std::make_unique<wxSingleInstanceChecker>();
+    const std::string name = "Quellmark-" + std::to_string(::getuid());
+    if (m_hMutex->Create(name) && m_hMutex->IsAnotherRunning()) return false;
+
+    CQuellmarkDlg dialog;
+    SetTopWindow(&dialog);
+    dialog.ShowModal();
+    SetTopWindow(nullptr);
+    // The dialog was the whole application: end here.
+    return false;
+}
+
+int CQuellmarkApp::OnExit() {
+    m_hMutex.reset();  // releases the lock so that a new copy can start at once
+    return wxApp::OnExit();
+}
+
+int main(int argc, char** argv) {
+    // Log messages go to stderr: a modal log box would be a window of its own.
+    wxLog::SetActiveTarget(new wxLogStderr);
+    if (!wxEntryStart(argc, argv)) return 255;  // no display
+    wxTheApp->CallOnInit();
+    const int code = wxTheApp->OnExit();
+    wxEntryCleanup();
+    return code;
+}

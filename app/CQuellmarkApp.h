@@ -1,0 +1,17 @@
+// The application object: one running copy per user, the main window run
+// modally, and nothing after it.
+#pragma once
+
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/snglinst.h>
+
+class CQuellmarkApp : public wxApp {
+public:
+    bool OnInit() override;
+    int OnExit() override;
+
+private:
+    std::unique_ptr<wxSingleInstanceChecker> m_hMutex;
+};

@@ -1,0 +1,339 @@
+#include "app/CQuellmarkDlg.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
+#include <wx/msgdlg.h>
+#include <wx/menu.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
+#include <wx/utils.h>
+
+#include "app/CAboutDlg.h"
+#include "app/DialogLayout.h"
+#include "app/Resource.h"
+#include "app/Version.h"
+#include "programming/CProgressDlg.h"
+#include "programming/CSetCheckPort.h"
+#include "res/bitmap130.xpm"
+#include "res/icon128.xpm"
+#include "res/icon129.xpm"
+
+namespace {
+constexpr int kTimerId = 1;
+
+// Wakes the event loop when the open port has data; the data itself is read
+// by the waiting operation's own poll step.
+class WakeOnData : public wxEventLoopSourceHandler {
+public:
+    void OnReadWaiting() override {}
+    void OnWriteWaiting() override {}
+    void OnExceptionWaiting() override {}
+};
+WakeOnData g_wakeOnData;
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(CQuellmarkDlg, wxDialog)
+    EVT_INIT_DIALOG(CQuellmarkDlg::OnInitDialog)
+    EVT_CONTEXT_MENU(CQuellmarkDlg::OnContextMenu)
+    EVT_MENU(IDM_ABOUTBOX, CQuellmarkDlg::OnSysCommand)
+    EVT_BUTTON(wxID_OK, CQuellmarkDlg::OnCommand)
+    EVT_BUTTON(wxID_CANCEL, CQuellmarkDlg::OnCommand)
+    EVT_CLOSE(CQuellmarkDlg::OnClose)
+    EVT_BUTTON(IDC_BUTTON_BROWSE_FLASH, CQuellmarkDlg::OnCommand)
+    EVT_BUTTON(IDC_BUTTON_PROGRAM_FLASH, CQuellmarkDlg::OnCommand)
+    EVT_BUTTON(IDC_BUTTON_BROWSE_EEPROM, CQuellmarkDlg::OnCommand)
+    EVT_BUTTON(IDC_BUTTON_PROGRAM_EEPROM, CQuellmarkDlg::OnCommand)
+    EVT_BUTTON(IDC_BUTTON_SETUP, CQuellmarkDlg::OnCommand)
+    EVT_BUTTON(IDC_BUTTON_DETECT, CQuellmarkDlg::OnCommand)
+    EVT_TIMER(kTimerId, CQuellmarkDlg::OnTimer)
+    EVT_CHOICE(IDC_COMBO_COMM_DEVICE, CQuellmarkDlg::OnSelchangeDeviceEvent)
+    EVT_RADIOBUTTON(IDC_RADIO_FLASH_PAGE_ERASE, CQuellmarkDlg::OnCommand)
+    EVT_RADIOBUTTON(IDC_RADIO_FLASH_FULL_ERASE, CQuellmarkDlg::OnCommand)
+    EVT_RADIOBUTTON(IDC_RADIO_FLASH_OVERWRITE, CQuellmarkDlg::OnCommand)
+    EVT_RADIOBUTTON(IDC_RADIO_EEPROM_FULL_ERASE, CQuellmarkDlg::OnCommand)
+    EVT_RADIOBUTTON(IDC_RADIO_EEPROM_OVERWRITE, CQuellmarkDlg::OnCommand)
+wxEND_EVENT_TABLE()
+
+CQuellmarkDlg::CQuellmarkDlg(wxWindow* parent)
+    : m_hIcon(icon128_xpm), m_hWaitCursor(wxCURSOR_WAIT), m_timer(this, kTimerId) {
+    // Pop-up with caption, system menu and minimize box; fixed size.
+    wxDialog::Create(parent, wxID_ANY, U8(kMainCaption), wxDefaultPosition, wxDefaultSize,
+                     wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
+    SetFont(DialogFont(10, "MS UI Gothic"));
+    SetClientSize(DluSize(this, 231, 270));
+    CreateControls();
+    // Enter and Esc do not close the window: no default and no cancel button.
+    SetEscapeId(wxID_NONE);
+    SetAffirmativeId(wxID_NONE);
+}
+
+CQuellmarkDlg::~CQuellmarkDlg() {
+    StopWatchingLinkFd();
+}
+
+void CQuellmarkDlg::CreateControls() {
+    auto label = [this](const char* text, int x, int y, int cx, int cy, long style = 0, int id = wxID_ANY) {
+        auto* control = new wxStaticText(this, id, U8(text), DluPos(this, x, y), DluSize(this, cx, cy),
+                                         style | wxST_NO_AUTORESIZE);
+        return style & wxALIGN_CENTRE_HORIZONTAL ? control : FitText(control);
+    };
+    auto button = [this](int id, const char* text, int x, int y, int cx, int cy) {
+        return new wxButton(this, id, U8(text), DluPos(this, x, y), DluSize(this, cx, cy));
+    };
+    auto group = [this](const char* text, int x, int y, int cx, int cy) {
+        new wxStaticBox(this, wxID_ANY, U8(text), DluPos(this, x, y), DluSize(this, cx, cy));
+    };
+    auto edit = [this](int id, int x, int y, int cx, int cy) {
+        return new wxTextCtrl(this, id, wxEmptyString, DluPos(this, x, y), DluSize(this, cx, cy));
+    };
+    auto radio = [this](int id, const char* text, int x, int y, int cx, int cy, long style) {
+        return FitText(new wxRadioButton(this, id, U8(text), DluPos(this, x, y), DluSize(this, cx, cy), style));
+    };
+    const long centred = wxALIGN_CENTRE_HORIZONTAL;
+
+    group("設定", 6, 10, 217, 64);
+    label("通信デバイス", 16, 28, 39, 8);
+    m_comboCommDevice = new wxChoice(this, IDC_COMBO_COMM_DEVICE, DluPos(this, 58, 26),
+                                     wxSize(DluSize(this, 109, 0).x, -1));
+    m_buttonDetect = button(IDC_BUTTON_DETECT, "検出", 174, 24, 40, 18);
+    label("ブートローダ", 16, 52, 37, 8);
+    m_buttonSetup = button(IDC_BUTTON_SETUP, "設定...", 58, 47, 40, 18);
+
+    group("FLASH", 6, 79, 217, 93);
+    label("ファイル", 16, 99, 21, 8);
+    m_editFlashFile = edit(IDC_EDIT_FLASH_FILE, 42, 97, 138, 13);
+    button(IDC_BUTTON_BROWSE_FLASH, "参照...", 188, 95, 26, 18);
+    label("プログラム領域", 20, 121, 45, 8);
+    m_staticFlashStart = label("00000", 75, 121, 28, 8, centred, IDC_STATIC_FLASH_START);
+    m_staticFlashDash = label("-", 104, 121, 8, 8, centred, IDC_STATIC_FLASH_DASH);
+    m_staticFlashEnd = label("88888", 113, 121, 28, 8, centred, IDC_STATIC_FLASH_END);
+    m_radioFlashErase[0] = radio(IDC_RADIO_FLASH_PAGE_ERASE, "ページ消去", 20, 136, 50, 10, wxRB_GROUP);
+    m_radioFlashErase[1] = radio(IDC_RADIO_FLASH_FULL_ERASE, "全消去", 72, 136, 38, 10, 0);
+    m_radioFlashErase[2] = radio(IDC_RADIO_FLASH_OVERWRITE, "上書き", 124, 136, 37, 10, 0);
+    // A GTK radio group always has one button checked; this hidden member
+    // holds the check when the stored mode matches none of the three.
+    m_radioFlashNone = new wxRadioButton(this, wxID_ANY, wxEmptyString);
+    m_radioFlashNone->Hide();
+    m_checkRunFromReset = FitText(new wxCheckBox(this, IDC_CHECK_RUN_FROM_RESET,
+                                                 U8("プログラム終了後、リセットベクタから実行"),
+                                                 DluPos(this, 20, 152), DluSize(this, 138, 10)));
+    m_buttonProgramFlash = button(IDC_BUTTON_PROGRAM_FLASH, "プログラム", 174, 140, 40, 18);
+
+    group("EEPROM", 6, 177, 217, 78);
+    label("ファイル", 16, 197, 21, 8);
+    m_editEepromFile = edit(IDC_EDIT_EEPROM_FILE, 42, 195, 138, 13);
+    button(IDC_BUTTON_BROWSE_EEPROM, "参照...", 188, 193, 26, 18);
+    label("プログラム領域", 20, 219, 45, 8);
+    m_staticEepromStart = label("00000", 75, 219, 24, 8, centred, IDC_STATIC_EEPROM_START);
+    m_staticEepromDash = label("-", 104, 219, 8, 8, centred, IDC_STATIC_EEPROM_DASH);
+    m_staticEepromEnd = label("88888", 117, 219, 24, 8, centred, IDC_STATIC_EEPROM_END);
+    m_radioEepromErase[0] = radio(IDC_RADIO_EEPROM_FULL_ERASE, "全消去", 20, 234, 38, 10, wxRB_GROUP);
+    m_radioEepromErase[1] = radio(IDC_RADIO_EEPROM_OVERWRITE, "上書き", 72, 234, 37, 10, 0);
+    m_buttonProgramEeprom = button(IDC_BUTTON_PROGRAM_EEPROM, "プログラム", 174, 227, 40, 18);
+
+    new wxStaticBitmap(this, wxID_ANY, wxBitmap(bitmap130_xpm), DluPos(this, 173, 258),
+                       DluSize(this, 50, 9));
+}
+
+void CQuellmarkDlg::OnInitDialog(wxInitDialogEvent& event) {
+    if (m_bInitialized) return;
+    m_bInitialized = true;
+    event.Skip();
+
+    // Large and small icon.
+    wxIconBundle icons;
+    icons.AddIcon(m_hIcon);
+    icons.AddIcon(wxIcon(icon129_xpm));
+    SetIcons(icons);
+
+    // The settings file lives in the working directory the tool was started in.
+    if (char* cwd = ::getcwd(nullptr, 0)) {
+        m_strIniPath = std::string(cwd) + "/Kelvane.ini";
+        std::free(cwd);
+    } else {
+        m_strIniPath = "Kelvane.ini";
+    }
+    m_link.SetIniPath(m_strIniPath);
+
+    SetTitle(GetTitle() + " (x64)");
+    LoadSettings();
+    m_nDevice = -1;
+
+    if (m_nFlashErase >= 0 && m_nFlashErase <= 2) m_radioFlashErase[2 - m_nFlashErase]->SetValue(true);
+    else m_radioFlashNone->SetValue(true);
+    m_radioEepromErase[m_nEepromErase == 1 ? 0 : 1]->SetValue(true);
+
+    m_strFlashExt = "*.hex;*.srec;*.mot;*.gen";
+    m_strEepromExt = "*.hex;*.srec;*.mot;*.eep;*.rom;*.eeprom;*.gen";
+
+    if (m_nPosLeft == -1 || m_nPosTop == -1) CentreOnScreen();
+    else Move(m_nPosLeft, m_nPosTop);
+
+    DetectDevices();
+    ShowFlashRange(m_strFlashFile);
+    ShowEepromRange(m_strEepromFile);
+
+    m_nTimeout = 0;
+    m_timer.Start(100);
+}
+
+void CQuellmarkDlg::OnContextMenu(wxContextMenuEvent&) {
+    const wxString text = U8(IDS_ABOUTBOX);
+    if (text.empty()) return;
+    wxMenu menu;
+    menu.Append(IDM_ABOUTBOX, text);
+    PopupMenu(&menu);
+}
+
+void CQuellmarkDlg::OnSysCommand(wxCommandEvent& event) {
+    if ((event.GetId() & ~0xF) != IDM_ABOUTBOX) {
+        event.Skip();
+        return;
+    }
+    CAboutDlg about;
+    about.ShowModal();
+}
+
+void CQuellmarkDlg::OnTimer(wxTimerEvent&) {
+    OnTimerTick();
+}
+
+void CQuellmarkDlg::OnClose(wxCloseEvent& event) {
+    // The window is disabled while an operation runs, so a close request can
+    // only come from outside; it is carried out when the operation ends, so
+    // that the operation's own countdown keeps running meanwhile.
+    if (m_bBusy) {
+        m_bCloseRequested = true;
+        if (event.CanVeto()) event.Veto();
+        return;
+    }
+    CloseWindow();
+}
+
+void CQuellmarkDlg::CloseWindow() {
+    m_bCloseRequested = false;
+    m_timer.Stop();
+    SaveSettings();
+    if (IsModal()) EndModal(0);
+    else Destroy();
+}
+
+template <typename Operation>
+void CQuellmarkDlg::RunOperation(Operation operation) {
+    operation();
+    StopWatchingLinkFd();
+    if (m_bCloseRequested && !m_bBusy) CloseWindow();
+}
+
+void CQuellmarkDlg::OnCommand(wxCommandEvent& event) {
+    switch (event.GetId()) {
+    case IDC_BUTTON_BROWSE_FLASH: OnBrowseFlash(); break;
+    case IDC_BUTTON_PROGRAM_FLASH: RunOperation([this] { ProgramFlash(); }); break;
+    case IDC_BUTTON_BROWSE_EEPROM: OnBrowseEeprom(); break;
+    case IDC_BUTTON_PROGRAM_EEPROM: RunOperation([this] { ProgramEeprom(); }); break;
+    case IDC_BUTTON_SETUP: RunOperation([this] { SetSwitchPort(); }); break;
+    case IDC_BUTTON_DETECT: DetectDevices(); break;
+    case IDC_RADIO_FLASH_PAGE_ERASE: m_nFlashErase = 2; break;
+    case IDC_RADIO_FLASH_FULL_ERASE: m_nFlashErase = 1; break;
+    case IDC_RADIO_FLASH_OVERWRITE: m_nFlashErase = 0; break;
+    case IDC_RADIO_EEPROM_FULL_ERASE: m_nEepromErase = 1; break;
+    case IDC_RADIO_EEPROM_OVERWRITE: m_nEepromErase = 0; break;
+    default: break;  // IDOK, IDCANCEL: Enter and Esc do nothing
+    }
+}
+
+void CQuellmarkDlg::OnSelchangeDeviceEvent(wxCommandEvent&) {
+    OnSelchangeDevice();
+}
+
+// ---- hooks of the core ----
+
+void CQuellmarkDlg::ShowMessage(const std::string& text, MessageIcon icon) {
+    // A modal box runs its own loop; the port is not watched meanwhile.
+    StopWatchingLinkFd();
+    long style = wxOK | wxCENTRE;
+    switch (icon) {
+    case MessageIcon::Warning: style |= wxICON_WARNING; break;
+    case MessageIcon::Error: style |= wxICON_ERROR; break;
+    case MessageIcon::Information: style |= wxICON_INFORMATION; break;
+    }
+    wxGenericMessageDialog box(this, wxString::FromUTF8(text), wxTheApp->GetAppName(), style);
+    box.ShowModal();
+}
+
+void CQuellmarkDlg::PumpMessage() {
+    // Wait at most 1 ms for a GUI event, a timer tick or data on the open
+    // port, then dispatch it: the window stays alive without spinning a core.
+    WatchLinkFd();
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->DispatchTimeout(1);
+    if (wxTheApp) wxTheApp->ProcessPendingEvents();
+}
+
+void CQuellmarkDlg::WatchLinkFd() {
+    const int fd = m_link.PollFd();
+    if (fd == m_nWatchedFd) return;
+    StopWatchingLinkFd();
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (fd < 0 || !loop) return;
+    m_pLinkSource = loop->AddSourceForFD(fd, &g_wakeOnData, wxEVENT_SOURCE_INPUT);
+    if (m_pLinkSource) m_nWatchedFd = fd;
+}
+
+void CQuellmarkDlg::StopWatchingLinkFd() {
+    delete m_pLinkSource;
+    m_pLinkSource = nullptr;
+    m_nWatchedFd = -1;
+}
+
+void CQuellmarkDlg::FillDeviceList(const std::vector<DeviceEntry>& entries) {
+    m_comboCommDevice->Clear();
+    for (const DeviceEntry& e : entries)
+        m_comboCommDevice->Append(wxString::FromUTF8(e.text),
+                                  reinterpret_cast<void*>(static_cast<intptr_t>(e.item)));
+    if (!entries.empty()) m_comboCommDevice->SetSelection(0);
+}
+
+std::string CQuellmarkDlg::SelectedDeviceText() {
+    const int sel = m_comboCommDevice->GetSelection();
+    if (sel == wxNOT_FOUND) return {};
+    return m_comboCommDevice->GetString(sel).utf8_string();
+}
+
+int CQuellmarkDlg::SelectedDeviceItem() {
+    const int sel = m_comboCommDevice->GetSelection();
+    if (sel == wxNOT_FOUND) return -1;
+    return static_cast<int>(reinterpret_cast<intptr_t>(m_comboCommDevice->GetClientData(sel)));
+}
+
+bool CQuellmarkDlg::IsRunFromResetChecked() {
+    return m_checkRunFromReset->GetValue();
+}
+
+void CQuellmarkDlg::EnableMainWindow(bool enable) {
+    if (enable == IsEnabled()) return;
+    Enable(enable);
+    // The wait cursor shows while an operation runs.
+    if (enable) wxEndBusyCursor();
+    else wxBeginBusyCursor(&m_hWaitCursor);
+}
+
+std::unique_ptr<ProgressDisplay> CQuellmarkDlg::CreateProgressDlg(int total, const std::string& caption) {
+    return CProgressDlg::Create(this, total, caption);
+}
+
+int CQuellmarkDlg::RunSwitchPortDialog() {
+    CSetCheckPort dialog(this, m_nDevice);
+    return dialog.ShowModal();
+}
+
+void CQuellmarkDlg::GetRestoredWindowPosition(int32_t& left, int32_t& top) {
+    // A minimized window keeps the position of its restored rectangle.
+    const wxPoint p = GetPosition();
+    left = p.x;
+    top = p.y;
+}

@@ -1,0 +1,52 @@
+#include "image/CellWriter.h"
+#include "image/ImageMessages.h"
+#include "image/ImageReaders.h"
+
+namespace {
+
+// At most 8 address characters stand before the ':'.
+constexpr uint64_t kLastColonAt = 8;
+
+}  // namespace
+
+int ReadAddressDataText(MessageSink& sink, LineReader& file, ImageBuffer* image, uint32_t& size,
+                        uint32_t& lowest, uint32_t& highest) {
+    CellWriter cells(image, size);
+    uint32_t low = 0xFFFFFFFF;
+    uint32_t high = 0;
+
+    file.Rewind();
+    Line line;
+    while (file.Next(line)) {
+        if (line.length < 2 || line.colon > kLastColonAt) {
+            sink.ShowMessage(kMessageBadFormat, MessageIcon::Warning);
+            break;
+        }
+        const auto colon = static_cast<size_t>(line.colon);
+        const uint32_t address = HexValue(Field(line, 0, colon));
+        uint32_t at;
+        bool stored;
+        // More than two characters after the ':' make a word line: a word
+        // address and four characters, high byte first; AVR words are
+        // little-endian in memory. Blanks count as characters.
+        if (line.length - colon - 1 > 2) {
+            at = address * 2;
+            stored = cells.Put(at, ByteAt(line, colon + 3)) && cells.Put(at + 1, ByteAt(line, colon + 1));
+            if (at + 1 > high) high = at + 1;
+        } else {
+            at = address;
+            stored = cells.Put(at, ByteAt(line, colon + 1));
+            if (at > high) high = at;
+        }
+        // The file changed since the measuring pass that sized the image.
+        if (!stored) {
+            sink.ShowMessage(kMessageBadFormat, MessageIcon::Warning);
+            return 0;
+        }
+        if (at < low) low = at;
+    }
+    size = high + 1;
+    lowest = low;
+    highest = high;
+    return 1;
+}

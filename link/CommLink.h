@@ -1,0 +1,53 @@
+// The byte channel to the boot loader: an FTDI board through the D2XX layer,
+// or a serial port ("COMn" or a device path) through termios. 19200 8N1, no
+// flow control. The link never waits for reception: Read hands over what has
+// arrived and PollReceive is the one step of every reply wait.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "link/ftd2xx.h"
+#include "platform/Host.h"
+
+class SerialPort;
+
+enum LinkKind { LINK_NONE = 0, LINK_FTDI = 1, LINK_COM = 2 };
+
+class CCommLink {
+public:
+    static constexpr uint32_t RX_BUFFER_SIZE = 1024;
+
+    explicit CCommLink(MessageSink& sink);
+    ~CCommLink();
+    CCommLink(const CCommLink&) = delete;
+    CCommLink& operator=(const CCommLink&) = delete;
+
+    // Where "COMn" names are resolved: the settings file whose section "Ports"
+    // may map COMn to a device path. Empty: no settings file.
+    void SetIniPath(const std::string& iniPath) { m_strIniPath = iniPath; }
+
+    int OpenFtdi(const std::string& description);
+    // "COMn" (resolved through the settings file, then the list of serial
+    // ports) or the path of a serial device ("/dev/ttyUSB0").
+    int OpenComPort(const std::string& portName);
+    int Close();
+    int Write(const uint8_t* bytes, uint32_t count, uint32_t* written);
+    int Read(uint8_t* dest, uint32_t maxCount, uint32_t* read);
+    void PollReceive(uint32_t* available);
+
+    int Kind() const { return m_nKind; }
+    // File descriptor of the open carrier, for an event loop that wants to wake
+    // when data arrives; -1 when closed.
+    int PollFd() const;
+
+private:
+    MessageSink& m_sink;
+    std::string m_strIniPath;
+    FT_HANDLE m_hFtdi = nullptr;
+    int m_nKind = LINK_NONE;
+    std::unique_ptr<SerialPort> m_hCom;  // none = INVALID_HANDLE_VALUE
+    uint32_t m_nRxCount = 0;
+    std::unique_ptr<uint8_t[]> m_pRxBuf;
+};

@@ -1,0 +1,92 @@
+#include "platform/ComPortResolver.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "platform/IniFile.h"
+#include "platform/NaturalOrder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kLastPort = 255;
+
+bool IsDigits(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// ttyS0..ttyS31 exist whether or not a UART answers at their address; the
+// driver reports PORT_UNKNOWN for the empty ones.
+bool IsRealUart(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    serial_struct serial{};
+    bool real = ioctl(fd, TIOCGSERIAL, &serial) == 0 && serial.type != PORT_UNKNOWN;
+    ::close(fd);
+    return real;
+}
+
+}  // namespace
+
+ComPortResolver::ComPortResolver(std::string iniPath, std::string devRoot)
+    : m_strIniPath(std::move(iniPath)), m_strDevRoot(std::move(devRoot)) {}
+
+int ComPortResolver::PortNumber(const std::string& portName) {
+    const std::string prefix = "COM";
+    if (portName.rfind(prefix, 0) != 0) return 0;
+    std::string digits = portName.substr(prefix.size());
+    if (!IsDigits(digits) || digits.size() > 3 || digits[0] == '0') return 0;
+    int n = std::stoi(digits);
+    return n <= kLastPort ? n : 0;
+}
+
+std::vector<std::string> ComPortResolver::ListPorts() const {
+    struct Family {
+        const char* prefix;
+        bool probe;  // keep only nodes with a real UART behind them
+    };
+    static constexpr Family kFamilies[] = {{"ttyUSB", false}, {"ttyACM", false}, {"ttyS", true}};
+
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(m_strDevRoot, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) names.push_back(it->path().filename().string());
+
+    std::vector<std::string> ports;
+    for (const Family& family : kFamilies) {
+        const std::string prefix = family.prefix;
+        std::vector<std::string> members;
+        for (const std::string& name : names) {
+            if (name.rfind(prefix, 0) == 0 && IsDigits(name.substr(prefix.size()))) members.push_back(name);
+        }
+        std::sort(members.begin(), members.end(),
+                  [](const std::string& a, const std::string& b) { return NaturalLess(a, b); });
+        for (const std::string& name : members) {
+            std::string path = (fs::path(m_strDevRoot) / name).string();
+            if (!family.probe || IsRealUart(path)) ports.push_back(path);
+        }
+    }
+    return ports;
+}
+
+std::optional<std::string> ComPortResolver::Resolve(const std::string& portName) const {
+    int n = PortNumber(portName);
+    if (n == 0) {
+        if (!portName.empty() && portName[0] == '/') return portName;
+        return std::nullopt;
+    }
+    if (!m_strIniPath.empty()) {
+        std::string mapped = ini::GetPrivateProfileString("Ports", portName, "", m_strIniPath);
+        if (!mapped.empty()) return mapped;
+    }
+    std::vector<std::string> ports = ListPorts();
+    if (static_cast<size_t>(n) > ports.size()) return std::nullopt;
+    return ports[static_cast<size_t>(n) - 1];
+}

@@ -1,0 +1,32 @@
+// Turns the port names of the device list ("COM1" .. "COM255") into serial
+// device paths. A name is looked up first in the settings file, section
+// "Ports" (COM3=/dev/serial/by-id/...), then taken as the n-th port of the
+// serial ports present when it is resolved: USB serial ports first (ttyUSB*,
+// then ttyACM*, each by number), then the built-in UARTs (ttyS*) that have a
+// real UART behind them. A name that begins with "/" is already a path.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class ComPortResolver {
+public:
+    // iniPath: the settings file (empty: none). devRoot: where the device
+    // nodes are listed, "/dev" except in tests.
+    explicit ComPortResolver(std::string iniPath, std::string devRoot = "/dev");
+
+    // The device path, or nothing when the name is neither "COMn" with n in
+    // 1..255 nor a path, or when no port has that number.
+    std::optional<std::string> Resolve(const std::string& portName) const;
+
+    // The numbered ports as full paths, COM1 first.
+    std::vector<std::string> ListPorts() const;
+
+    // n of "COMn" (1..255, plain decimal), 0 for any other name.
+    static int PortNumber(const std::string& portName);
+
+private:
+    std::string m_strIniPath;
+    std::string m_strDevRoot;
+};

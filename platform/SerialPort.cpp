@@ -1,0 +1,179 @@
+#include "platform/SerialPort.h"
+
+#include <cerrno>
+#include <utility>
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// Reads the current settings, lets `change` edit them and applies them at once.
+template <class Change>
+bool UpdateTermios(int fd, Change change) {
+    termios tio{};
+    if (tcgetattr(fd, &tio) != 0) return false;
+    if (!change(tio)) return false;
+    return tcsetattr(fd, TCSANOW, &tio) == 0;
+}
+
+bool SpeedFor(uint32_t baud, speed_t* speed) {
+    static constexpr std::pair<uint32_t, speed_t> kRates[] = {
+        {50, B50},         {75, B75},         {110, B110},       {134, B134},
+        {150, B150},       {200, B200},       {300, B300},       {600, B600},
+        {1200, B1200},     {1800, B1800},     {2400, B2400},     {4800, B4800},
+        {9600, B9600},     {19200, B19200},   {38400, B38400},   {57600, B57600},
+        {115200, B115200}, {230400, B230400}, {460800, B460800}, {500000, B500000},
+        {576000, B576000}, {921600, B921600}, {1000000, B1000000}, {1152000, B1152000},
+        {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
+        {3500000, B3500000}, {4000000, B4000000},
+    };
+    for (const auto& [rate, code] : kRates) {
+        if (rate == baud) {
+            *speed = code;
+            return true;
+        }
+    }
+    errno = EINVAL;
+    return false;
+}
+
+// Modem lines and the serial-driver ioctls do not exist on a pseudo-terminal
+// (ENOTTY) and some drivers do not implement them (EINVAL); such a port simply
+// has nothing to set.
+bool NotSupportedByDevice(int err) { return err == ENOTTY || err == EINVAL; }
+
+}  // namespace
+
+SerialPort::~SerialPort() { Close(); }
+
+bool SerialPort::Open(const std::string& path) {
+    Close();
+    // O_NONBLOCK only for the open itself: without CLOCAL yet, a real UART
+    // would otherwise wait for carrier detect.
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+
+    bool ok = UpdateTermios(fd, [](termios& tio) {
+        cfmakeraw(&tio);
+        tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
+        tio.c_cflag |= CS8 | CLOCAL | CREAD;
+        tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+        // A read returns at once with whatever has arrived, possibly nothing.
+        tio.c_cc[VMIN] = 0;
+        tio.c_cc[VTIME] = 0;
+        return cfsetispeed(&tio, B19200) == 0 && cfsetospeed(&tio, B19200) == 0;
+    });
+    if (ok) {
+        int flags = fcntl(fd, F_GETFL);
+        ok = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+    }
+    if (ok) ok = tcflush(fd, TCIFLUSH) == 0;
+    if (!ok) {
+        int err = errno;
+        ::close(fd);
+        errno = err;
+        return false;
+    }
+    m_fd = fd;
+    return true;
+}
+
+bool SerialPort::Close() {
+    if (m_fd < 0) return true;
+    // Linux releases the descriptor even when close fails; retrying could
+    // close a descriptor that another open has been given meanwhile.
+    int fd = std::exchange(m_fd, -1);
+    return ::close(fd) == 0;
+}
+
+ssize_t SerialPort::Read(uint8_t* dest, size_t maxCount) {
+    size_t total = 0;
+    while (total < maxCount) {
+        ssize_t n = ::read(m_fd, dest + total, maxCount - total);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN) break;
+            if (total > 0) break;
+            return -1;
+        }
+        if (n == 0) break;
+        total += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(total);
+}
+
+bool SerialPort::Write(const uint8_t* bytes, size_t count, size_t* written) {
+    size_t total = 0;
+    bool ok = true;
+    while (total < count) {
+        ssize_t n = ::write(m_fd, bytes + total, count - total);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        total += static_cast<size_t>(n);
+    }
+    if (written) *written = total;
+    return ok;
+}
+
+bool SerialPort::BytesWaiting(uint32_t* count) const {
+    int waiting = 0;
+    if (ioctl(m_fd, FIONREAD, &waiting) != 0) return false;
+    *count = static_cast<uint32_t>(waiting);
+    return true;
+}
+
+bool SerialPort::SetDtr() {
+    int bits = TIOCM_DTR;
+    if (ioctl(m_fd, TIOCMBIS, &bits) == 0) return true;
+    return NotSupportedByDevice(errno);
+}
+
+bool SerialPort::SetLowLatency(bool on) {
+    serial_struct serial{};
+    if (ioctl(m_fd, TIOCGSERIAL, &serial) != 0) return NotSupportedByDevice(errno);
+    if (on)
+        serial.flags |= ASYNC_LOW_LATENCY;
+    else
+        serial.flags &= ~ASYNC_LOW_LATENCY;
+    if (ioctl(m_fd, TIOCSSERIAL, &serial) == 0) return true;
+    return NotSupportedByDevice(errno);
+}
+
+bool SerialPort::SetBaudRate(uint32_t baud) {
+    speed_t speed{};
+    if (!SpeedFor(baud, &speed)) return false;
+    return UpdateTermios(m_fd, [speed](termios& tio) {
+        return cfsetispeed(&tio, speed) == 0 && cfsetospeed(&tio, speed) == 0;
+    });
+}
+
+bool SerialPort::SetFraming(int dataBits, int stopBits, Parity parity) {
+    static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
+    if (dataBits < 5 || dataBits > 8 || (stopBits != 1 && stopBits != 2)) {
+        errno = EINVAL;
+        return false;
+    }
+    return UpdateTermios(m_fd, [&](termios& tio) {
+        tio.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD);
+        tio.c_cflag |= kSizes[dataBits - 5];
+        if (stopBits == 2) tio.c_cflag |= CSTOPB;
+        if (parity != Parity::None) tio.c_cflag |= PARENB;
+        if (parity == Parity::Odd) tio.c_cflag |= PARODD;
+        return true;
+    });
+}
+
+bool SerialPort::DisableFlowControl() {
+    return UpdateTermios(m_fd, [](termios& tio) {
+        tio.c_cflag &= ~CRTSCTS;
+        tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+        return true;
+    });
+}

@@ -1,0 +1,57 @@
+// A serial device through termios: raw bytes, 19200 8N1 without flow control
+// once opened, reads that return at once with what has arrived, writes that
+// block until every byte is handed to the driver. Works on real UARTs, USB
+// serial adapters and pseudo-terminals alike; requests a pseudo-terminal
+// cannot honour (modem lines, low latency) are not failures.
+//
+// Every operation that fails returns false (or -1) and leaves errno as the
+// failing system call set it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <sys/types.h>
+
+class SerialPort {
+public:
+    enum class Parity { None, Odd, Even };
+
+    SerialPort() = default;
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // Opens the device and sets it to raw 19200 8N1, no flow control, the
+    // receiver on and modem status ignored; bytes that arrived before are
+    // discarded. On failure the port stays closed.
+    bool Open(const std::string& path);
+    // The descriptor is released even when close reports an error.
+    bool Close();
+    bool IsOpen() const { return m_fd >= 0; }
+    int Fd() const { return m_fd; }
+
+    // Up to maxCount bytes that have already arrived; 0 when none. Never waits.
+    ssize_t Read(uint8_t* dest, size_t maxCount);
+    // Writes all bytes, waiting as long as the line needs. *written (may be
+    // null) receives the bytes sent, also when the write fails part-way.
+    bool Write(const uint8_t* bytes, size_t count, size_t* written);
+    // Bytes received and not read yet.
+    bool BytesWaiting(uint32_t* count) const;
+
+    // Raises DTR.
+    bool SetDtr();
+    // With `on`, the driver hands received bytes over at once instead of
+    // gathering them (1 ms instead of 16 ms on a USB serial adapter).
+    bool SetLowLatency(bool on);
+    // Standard rates only (50 .. 4000000); any other rate fails with EINVAL.
+    bool SetBaudRate(uint32_t baud);
+    // dataBits 5..8, stopBits 1 or 2; anything else fails with EINVAL.
+    bool SetFraming(int dataBits, int stopBits, Parity parity);
+    // No RTS/CTS and no XON/XOFF.
+    bool DisableFlowControl();
+
+private:
+    int m_fd = -1;
+};

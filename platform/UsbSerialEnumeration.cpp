@@ -1,0 +1,84 @@
+#include "platform/UsbSerialEnumeration.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "platform/NaturalOrder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFtdiDriver = "ftdi_sio";
+constexpr const char* kFtdiVendorId = "0403";
+
+// A sysfs attribute holds one value and a line feed.
+std::string ReadAttribute(const fs::path& file) {
+    std::ifstream in(file);
+    std::string value;
+    std::getline(in, value);
+    return value;
+}
+
+// DEVNAME from the tty's uevent: the node's name under /dev ("ttyUSB0", "pts/5").
+std::string DeviceName(const fs::path& ttyDir) {
+    std::ifstream in(ttyDir / "uevent");
+    const std::string key = "DEVNAME=";
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(key, 0) == 0) return line.substr(key.size());
+    }
+    return ttyDir.filename().string();
+}
+
+bool IsInside(const fs::path& p, const fs::path& root) {
+    fs::path rel = p.lexically_relative(root);
+    return !rel.empty() && *rel.begin() != ".." && rel != ".";
+}
+
+// The USB device above a port: the first directory upward that has idVendor.
+// A port on a USB interface sits one level below it; interfaces have no idVendor.
+std::optional<fs::path> UsbDeviceAbove(fs::path dir, const fs::path& devicesRoot) {
+    std::error_code ec;
+    for (; IsInside(dir, devicesRoot); dir = dir.parent_path()) {
+        if (fs::exists(dir / "idVendor", ec)) return dir;
+    }
+    return std::nullopt;
+}
+
+std::string DriverName(const fs::path& deviceDir) {
+    std::error_code ec;
+    fs::path driver = fs::canonical(deviceDir / "driver", ec);
+    return ec ? std::string{} : driver.filename().string();
+}
+
+}  // namespace
+
+std::vector<UsbSerialPort> EnumerateFtdiPorts(const std::string& sysRoot, const std::string& devRoot) {
+    std::vector<UsbSerialPort> ports;
+    std::error_code ec;
+    const fs::path devicesRoot = fs::canonical(fs::path(sysRoot) / "devices", ec);
+    if (ec) return ports;
+
+    fs::directory_iterator it(fs::path(sysRoot) / "class" / "tty", ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path ttyDir = it->path();
+        // Virtual terminals and pseudo-terminals have no device behind them.
+        std::error_code noDevice;
+        fs::path portDir = fs::canonical(ttyDir / "device", noDevice);
+        if (noDevice) continue;
+        std::optional<fs::path> usbDevice = UsbDeviceAbove(portDir, devicesRoot);
+        if (!usbDevice) continue;
+        if (DriverName(portDir) != kFtdiDriver && ReadAttribute(*usbDevice / "idVendor") != kFtdiVendorId)
+            continue;
+        ports.push_back({ttyDir.filename().string(),
+                         (fs::path(devRoot) / DeviceName(ttyDir)).string(),
+                         ReadAttribute(*usbDevice / "serial"),
+                         ReadAttribute(*usbDevice / "product")});
+    }
+    std::sort(ports.begin(), ports.end(), [](const UsbSerialPort& a, const UsbSerialPort& b) {
+        return NaturalLess(a.ttyName, b.ttyName);
+    });
+    return ports;
+}

@@ -1,0 +1,23 @@
+// FTDI USB-serial ports as the kernel's serial driver presents them: each port
+// is a tty under <sys>/class/tty whose device is served by the ftdi_sio driver
+// (or sits on a USB device of vendor 0403); the USB device above it holds the
+// chip's serial number and product string. Both roots are parameters so that
+// tests can read a fake tree whose ports are pseudo-terminals.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct UsbSerialPort {
+    std::string ttyName;       // "ttyUSB0"
+    std::string devicePath;    // device root + DEVNAME of the tty: "/dev/ttyUSB0"
+    std::string serialNumber;  // USB iSerialNumber; empty when the chip has none
+    std::string description;   // USB iProduct; empty when the chip has none
+
+    bool operator==(const UsbSerialPort&) const = default;
+};
+
+// The FTDI ports found, in natural order of their tty names (ttyUSB2 before
+// ttyUSB10). An unreadable tree gives an empty list.
+std::vector<UsbSerialPort> EnumerateFtdiPorts(const std::string& sysRoot = "/sys",
+                                              const std::string& devRoot = "/dev");

@@ -1,0 +1,19 @@
+// The four boards this tool knows, and row 0 for "no identified board".
+#pragma once
+
+#include <cstdint>
+
+struct DeviceInfo {
+    const char* name;     // board name: list entry text and FTDI description
+    const char* idReply;  // identity reply of its boot loader, 8 characters + CR LF
+    int32_t pageWords;    // Flash page size in 16-bit words
+    int32_t flashLast;    // highest programmable Flash byte address
+    int32_t eepromSize;   // EEPROM size in bytes
+};
+
+constexpr int DEVICE_COUNT = 5;  // rows 0..4
+
+extern const DeviceInfo DeviceTable[DEVICE_COUNT];
+
+// The serial number that each board's FTDI chip reports, by row (1..4); row 0 has none.
+extern const char* const DeviceSerialNumber[DEVICE_COUNT];

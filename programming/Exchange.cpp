@@ -1,0 +1,75 @@
+// The exchanges that Flash and EEPROM writes and the switch-port setting
+// share. Every reply is awaited before the next piece goes out: the boot
+// loader has no flow control and a small receive buffer.
+#include "programming/Exchange.h"
+
+#include <cstdio>
+
+#include "programming/Protocol.h"
+
+void CQuellmarkCore::ShowCommError(unsigned code) {
+    char text[64];
+    std::snprintf(text, sizeof text, "通信エラー(%X)", code);
+    ShowMessage(text, MessageIcon::Warning);
+}
+
+void CQuellmarkCore::ShowCommError(unsigned code, int byte) {
+    char text[64];
+    std::snprintf(text, sizeof text, "通信エラー(%X-%02X)", code, static_cast<unsigned>(byte));
+    ShowMessage(text, MessageIcon::Warning);
+}
+
+bool CQuellmarkCore::WaitReceived(uint32_t wanted) {
+    uint32_t received = 0;
+    m_nTimeout = REPLY_TIMEOUT_TICKS;
+    for (;;) {
+        PumpMessage();
+        if (m_nTimeout == 0) return false;
+        m_link.PollReceive(&received);
+        if (received >= wanted) return true;
+    }
+}
+
+int CQuellmarkCore::Send(const uint8_t* bytes, uint32_t count, unsigned sendCode) {
+    uint32_t written = 0;
+    if (m_link.Write(bytes, count, &written)) return 1;
+    ShowCommError(sendCode);
+    return 0;
+}
+
+int CQuellmarkCore::WriteUnit(const WriteCodes& codes, uint8_t command, const uint8_t address[3],
+                              bool masked, const uint8_t* payload, uint32_t payloadLength,
+                              uint32_t pieceLength, uint8_t checksum) {
+    const uint8_t header[4] = {command, address[0], address[1], address[2]};
+    if (!Send(header, sizeof header, codes.headerSend)) return 0;
+
+    if (masked) {
+        const int reply = WaitReplyByte(codes.headerWait);
+        if (reply == REPLY_ADDRESS_ERROR) {
+            ShowMessage(codes.headerAddressError, MessageIcon::Warning);
+            return 0;
+        }
+        if (reply != REPLY_READY) {
+            ShowCommError(codes.headerWait, reply);
+            return 0;
+        }
+    }
+
+    for (uint32_t k = 0; k < payloadLength; k += pieceLength) {
+        if (!Send(payload + k, pieceLength, codes.pieceSend)) return 0;
+        const int reply = WaitReplyByte(codes.pieceWait);
+        if (reply != REPLY_CHUNK_OK) {
+            ShowCommError(codes.pieceWait, reply);
+            return 0;
+        }
+    }
+
+    if (!Send(&checksum, 1, codes.checksumSend)) return 0;
+    switch (const int result = WaitReplyByte(codes.resultWait)) {
+    case RESULT_OK: return 1;
+    case RESULT_CHECKSUM_ERROR: ShowMessage(codes.resultChecksumError, MessageIcon::Warning); return 0;
+    case RESULT_ADDRESS_ERROR: ShowMessage(codes.resultAddressError, MessageIcon::Warning); return 0;
+    case RESULT_VERIFY_ERROR: ShowMessage(codes.resultVerifyError, MessageIcon::Warning); return 0;
+    default: ShowCommError(codes.resultOther, result); return 0;
+    }
+}

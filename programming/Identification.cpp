@@ -1,0 +1,70 @@
+// Opening the link to the selected entry and asking the boot loader who it
+// is; and the wait for one reply byte that every exchange uses.
+#include <cstdio>
+#include <cstring>
+
+#include "programming/DeviceTable.h"
+#include "programming/Protocol.h"
+#include "programming/QuellmarkCore.h"
+
+int CQuellmarkCore::IdentifyDevice() {
+    // "COMn" entries are serial ports, every other entry an FTDI board's
+    // description. A device path (given on the command line) is a serial port.
+    const std::string entry = SelectedDeviceText();
+    const bool serial = entry.compare(0, 3, "COM") == 0 || entry.compare(0, 1, "/") == 0;
+    const int opened = serial ? m_link.OpenComPort(entry) : m_link.OpenFtdi(entry);
+    if (!opened) {
+        ShowMessage("デバイスとの通信ができません。", MessageIcon::Warning);
+        return 0;
+    }
+
+    // A failed send is not treated here: the wait below then runs out.
+    uint32_t written = 0;
+    m_link.Write(CMD_IDENTIFY, sizeof CMD_IDENTIFY, &written);
+
+    if (!WaitReceived(IDENTITY_LENGTH)) {
+        m_link.Close();
+        ShowMessage("ブートローダからの応答がありません。", MessageIcon::Warning);
+        return 0;
+    }
+
+    // Bytes beyond the 16 read stay in the link.
+    uint8_t reply[16] = {};
+    uint32_t count = 0;
+    m_link.Read(reply, sizeof reply, &count);
+    reply[IDENTITY_COMPARED] = 0;
+    const char* identity = reinterpret_cast<const char*>(reply);
+    for (int row = 0; row < DEVICE_COUNT; ++row) {
+        if (std::strncmp(identity, DeviceTable[row].idReply, IDENTITY_COMPARED) == 0) {
+            m_nDevice = row;
+            return 1;
+        }
+    }
+    ShowMessage("サポートされたデバイスではありません。", MessageIcon::Warning);
+    m_link.Close();
+    m_nDevice = -1;
+    return 0;
+}
+
+int CQuellmarkCore::WaitReplyByte(unsigned code) {
+    uint32_t received = 0;
+    m_nTimeout = REPLY_TIMEOUT_TICKS;
+    for (;;) {
+        PumpMessage();
+        m_link.PollReceive(&received);
+        if (m_nTimeout == 0) {
+            char text[64];
+            std::snprintf(text, sizeof text, "通信タイムアウトエラー(%X)", code);
+            ShowMessage(text, MessageIcon::Warning);
+            return 0;
+        }
+        if (received >= 1) break;
+    }
+    uint8_t byte = 0;
+    uint32_t count = 0;
+    if (!m_link.Read(&byte, 1, &count)) {
+        ShowMessage("ブートローダから不正なデータを受信しました。", MessageIcon::Warning);
+        return 0;
+    }
+    return byte;
+}

@@ -1,0 +1,27 @@
+#include "programming/QuellmarkCore.h"
+
+#include "link/DeviceDetection.h"
+
+CQuellmarkCore::CQuellmarkCore() : m_link(*this) {}
+
+CQuellmarkCore::~CQuellmarkCore() = default;
+
+void CQuellmarkCore::BeginBusy() {
+    m_bBusy = 1;
+    EnableMainWindow(false);
+}
+
+void CQuellmarkCore::EndBusy() {
+    EnableMainWindow(true);
+    m_bBusy = 0;
+}
+
+void CQuellmarkCore::DetectDevices() {
+    const std::vector<DeviceEntry> entries = BuildDeviceList(*this);
+    FillDeviceList(entries);
+    m_nDevice = SelectedDeviceItem();
+}
+
+void CQuellmarkCore::OnSelchangeDevice() {
+    m_nDevice = SelectedDeviceItem();
+}

@@ -1,0 +1,94 @@
+// The main window's state and its operations, without a single widget.
+// CQuellmarkDlg (wx), the command-line front end and the tests derive from it
+// and supply the hooks: message boxes, the message pump, the device list, the
+// check box, enabling the window, the progress display and the switch-port
+// dialog. Everything runs on one thread; waits pump messages themselves.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/CommLink.h"
+#include "link/DeviceDetection.h"
+#include "platform/Host.h"
+
+// A progress display made for one programming run; destroying it closes it.
+class ProgressDisplay {
+public:
+    virtual ~ProgressDisplay() = default;
+    virtual void SetProgress(int position) = 0;
+};
+
+class CQuellmarkCore : public MessageSink {
+public:
+    struct WriteCodes;  // step codes and texts of one kind of write (Exchange.h)
+
+    CQuellmarkCore();
+    ~CQuellmarkCore() override;
+
+    // ---- operations (each in the file named after it) ----
+    void DetectDevices();        // fills the device list, selects entry 0
+    void OnSelchangeDevice();    // m_nDevice = item data of the selection
+    int IdentifyDevice();        // opens m_link, asks the boot loader who it is
+    int WaitReplyByte(unsigned code);
+    void ProgramFlash();
+    void ProgramEeprom();
+    void SetSwitchPort();
+    void LoadSettings();         // from m_strIniPath, once at start-up
+    void SaveSettings();         // to m_strIniPath, once at close
+
+    // ---- hooks the front end supplies ----
+    void ShowMessage(const std::string& text, MessageIcon icon) override = 0;
+    // Dispatch at most one pending message. Timer 1's ticks come through here:
+    // only the tick handler counts m_nTimeout down.
+    virtual void PumpMessage() = 0;
+    virtual void FillDeviceList(const std::vector<DeviceEntry>& entries) = 0;  // and select entry 0
+    virtual std::string SelectedDeviceText() = 0;
+    virtual int SelectedDeviceItem() = 0;  // -1 with no selection
+    virtual bool IsRunFromResetChecked() = 0;
+    virtual void EnableMainWindow(bool enable) = 0;
+    virtual std::unique_ptr<ProgressDisplay> CreateProgressDlg(int total, const std::string& caption) = 0;
+    // Runs the switch-port dialog modally; 0 when cancelled, else
+    // port index + ((device entry index + 1) << 16).
+    virtual int RunSwitchPortDialog() = 0;
+    // Left and top of the window's restored (not minimized) rectangle.
+    virtual void GetRestoredWindowPosition(int32_t& left, int32_t& top) = 0;
+
+    // One timer-1 tick (100 ms): the countdown never goes below 0.
+    void OnTimerTick() {
+        if (m_nTimeout > 0) --m_nTimeout;
+    }
+
+    // ---- shared state ----
+    CCommLink m_link;
+    int32_t m_nDevice = 0;       // -1 none, 0 COM entry or row 0, 1..4 a board
+    int32_t m_nFlashErase = 0;   // 2 page erase, 1 full erase, 0 overwrite
+    int32_t m_nEepromErase = 0;  // 1 full erase, 0 overwrite
+    std::string m_strFlashFile;
+    std::string m_strEepromFile;
+    std::string m_strIniPath;
+    int32_t m_nPosLeft = 0;
+    int32_t m_nPosTop = 0;
+    int32_t m_nTimeout = 0;      // reply countdown in 100 ms ticks
+    int32_t m_bBusy = 0;
+
+protected:
+    // The busy protocol of every long operation.
+    void BeginBusy();
+    void EndBusy();
+
+    // ---- exchanges shared by the runs (Exchange.cpp) ----
+    // Waits until at least `wanted` bytes have arrived; false when the reply
+    // countdown ran out first.
+    bool WaitReceived(uint32_t wanted);
+    // Sends bytes; after a failed send shows "通信エラー(code)".
+    int Send(const uint8_t* bytes, uint32_t count, unsigned sendCode);
+    // One page or block write: header, pieces with their acknowledgements,
+    // checksum and result.
+    int WriteUnit(const WriteCodes& codes, uint8_t command, const uint8_t address[3], bool masked,
+                  const uint8_t* payload, uint32_t payloadLength, uint32_t pieceLength, uint8_t checksum);
+    void ShowCommError(unsigned code);
+    void ShowCommError(unsigned code, int byte);
+};

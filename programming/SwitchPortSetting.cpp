@@ -1,0 +1,43 @@
+// Setting the pin that the boot loader samples after reset to decide whether
+// to stay in the boot loader. The board answers with its identity, whose
+// byte 7 carries the setting it now holds.
+#include "programming/Exchange.h"
+#include "programming/Protocol.h"
+
+namespace {
+constexpr unsigned kSendCode = 0xA;
+constexpr unsigned kReadCode = 0xB;
+constexpr int kSettingByte = 7;
+}  // namespace
+
+void CQuellmarkCore::SetSwitchPort() {
+    const int choice = RunSwitchPortDialog();
+    if (choice == 0) return;
+
+    BeginBusy();
+    if (IdentifyDevice()) {
+        // Only the port index goes to the board; the board chosen in the
+        // dialog is not compared with the one that answered.
+        const uint8_t port = static_cast<uint8_t>(choice & 0xFF);
+        const uint8_t command[2] = {CMD_SET_SWITCH_PORT, port};
+        uint32_t written = 0;
+        if (!m_link.Write(command, sizeof command, &written)) {
+            EndBusy();
+            ShowCommError(kSendCode);
+        } else if (!WaitReceived(IDENTITY_LENGTH)) {
+            m_link.Close();
+            ShowMessage("通信タイムアウトエラー(0)", MessageIcon::Warning);
+        } else {
+            uint8_t reply[IDENTITY_LENGTH] = {};
+            uint32_t count = 0;
+            if (!m_link.Read(reply, sizeof reply, &count)) {
+                ShowCommError(kReadCode);
+            } else {
+                const bool done = (reply[kSettingByte] & 0x0F) == port;
+                ShowMessage(done ? "設定終了" : "設定失敗", MessageIcon::Information);
+            }
+        }
+    }
+    EndBusy();
+    m_link.Close();
+}

@@ -1,0 +1,32 @@
+# Runs inside the virtual X server started by scripts/screenshot.
+set -euo pipefail
+work=$(mktemp -d)
+trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
+cd "$work"
+"$TAVRIN_BIN" &
+pid=$!
+
+find_window() {  # title prefix
+  local id
+  for _ in $(seq 100); do
+    id=$(xwininfo -root -tree | grep -F "\"$1" | awk '{print $1}' | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+main=$(find_window "AVR Tavrin")
+sleep 0.5
+import -window "$main" "$OUT"
+echo "saved $OUT"
+if [ -n "$ABOUT" ]; then
+  # The About item sits in the window's context menu.
+  xdotool mousemove --window "$main" 20 560 click 3
+  sleep 0.5
+  xdotool key Down Return
+  aboutwin=$(find_window "バージョン情報")
+  sleep 0.5
+  import -window "$aboutwin" "$ABOUT"
+  echo "saved $ABOUT"
+fi

@@ -1,0 +1,97 @@
+// Helpers for the window tests: answering modal dialogs, running the main
+// window in a scratch working folder, and driving it from inside its own
+// modal loop.
+#pragma once
+
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/msgdlg.h>
+#include <wx/modalhook.h>
+
+#include "app/CQuellmarkDlg.h"
+#include "tests/support/TempDir.h"
+
+// Answers every modal dialog instead of a person: message boxes are recorded
+// and answered OK; any other dialog goes to `other` (default: OK).
+class DialogAnswerer : public wxModalDialogHook {
+public:
+    struct Box {
+        std::string text;
+        long icon;
+        std::string caption;
+    };
+    std::vector<Box> boxes;
+    std::vector<std::string> otherTitles;
+    std::function<int(wxDialog*)> other;
+    std::function<void(const Box&)> onBox;
+
+    DialogAnswerer() { Register(); }
+    ~DialogAnswerer() override { Unregister(); }
+
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> out;
+        for (const Box& b : boxes) out.push_back(b.text);
+        return out;
+    }
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        if (dynamic_cast<CQuellmarkDlg*>(dialog)) return wxID_NONE;  // the window under test
+        if (auto* box = dynamic_cast<wxGenericMessageDialog*>(dialog)) {
+            boxes.push_back({box->GetMessage().utf8_string(), box->GetMessageDialogStyle() & wxICON_MASK,
+                             box->GetTitle().utf8_string()});
+            if (onBox) onBox(boxes.back());
+            return wxID_OK;
+        }
+        otherTitles.push_back(dialog->GetTitle().utf8_string());
+        return other ? other(dialog) : wxID_OK;
+    }
+};
+
+// Runs the main window modally in a scratch working folder; `drive` runs
+// inside the window's own modal loop once it is up, and must close it.
+class WindowRun {
+public:
+    TempDir dir;
+
+    WindowRun() {
+        m_previous = ::getcwd(nullptr, 0);
+        if (::chdir(dir.Path().c_str()) != 0) std::abort();
+    }
+    ~WindowRun() {
+        if (m_previous) {
+            if (::chdir(m_previous) != 0) std::abort();
+            std::free(m_previous);
+        }
+    }
+
+    std::string Ini() const { return dir.File("Kelvane.ini"); }
+
+    void Run(const std::function<void(CQuellmarkDlg&)>& drive) {
+        CQuellmarkDlg dialog;
+        dialog.CallAfter([&dialog, &drive] {
+            drive(dialog);
+            if (dialog.IsModal()) dialog.Close();
+        });
+        m_result = dialog.ShowModal();
+    }
+    int Result() const { return m_result; }
+
+private:
+    char* m_previous = nullptr;
+    int m_result = -1;
+};
+
+// Lets pending events run for a while (inside a modal loop).
+inline void Yield(int passes = 20) {
+    for (int i = 0; i < passes; ++i) {
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->DispatchTimeout(5);
+        wxTheApp->ProcessPendingEvents();
+    }
+}

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "tests/image/ImageTestSupport.h"
+
+namespace {
+
+const Outcome kNoReader{0, kInSize, kInLowest, kInHighest, {}};
+
+struct ChoiceCase {
+    const char* name;
+    std::string text;
+    ImageFormat format;
+    Outcome expected;
+};
+
+class FormatChoice : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(FormatChoice, ByTheFirstLine) {
+    const auto& row = GetParam();
+    TempDir dir;
+    ImageFormat format = ImageFormat::IntelHex;
+    EXPECT_EQ(Measure(dir.Write("firmware.hex", row.text), &format), row.expected);
+    EXPECT_EQ(format, row.format);
+}
+
+const ChoiceCase kChoices[] = {
+    {"EmptyFile", "", ImageFormat::None, kNoReader},
+    {"EmptyFirstLineBeforeIntelHex", "\n:00000001FF\n", ImageFormat::None, kNoReader},
+    {"LowerCaseSWithoutColon", "s9030000FC\n", ImageFormat::None, kNoReader},
+    {"TextWithoutColon", "hello\n:00000001FF\n", ImageFormat::None, kNoReader},
+    {"ColonStartsIntelHex", ":00000001FF\n", ImageFormat::IntelHex, {1, 0, 0xFFFFFFFF, 0xFFFFFFFF, {}}},
+    // A lone ":" reads as an empty data record at 0 whose sum is right.
+    {"ColonAloneStartsIntelHex", ":", ImageFormat::IntelHex, {0, 0, 0, 0xFFFFFFFF, {}}},
+    {"UpperCaseSStartsSRecord", "S9030000FC\n", ImageFormat::SRecord, {1, 0, 0xFFFFFFFF, 0xFFFFFFFF, {}}},
+    // "S" wins over a ':' further on.
+    {"SWithColon", "S:12\n", ImageFormat::SRecord, {0, 0, 0xFFFFFFFF, 0xFFFFFFFF, {kChecksum}}},
+    {"ColonLaterStartsAddressData", "3E:A5\n", ImageFormat::AddressData, {1, 0x3F, 0x3E, 0x3E, {}}},
+    {"LowerCaseSWithColon", "s:12\n", ImageFormat::AddressData, {1, 1, 0, 0, {}}},
+    // An indented Intel HEX record is an address:data word line: address
+    // "  " (0), high byte "10", low byte "01" at byte addresses 1 and 0.
+    {"IndentedIntelHex", "  :10010000101112131415161718191A1B1C1D1E1F77\n", ImageFormat::AddressData,
+     {1, 2, 0, 1, {}}},
+    // The colon is looked for in the whole first line, however long.
+    {"ColonFarIntoALongFirstLine", std::string(5000, 'x') + ":12\n", ImageFormat::AddressData,
+     {1, 1, 0xFFFFFFFF, 0, {kBadFormat}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(FirstLines, FormatChoice, ::testing::ValuesIn(kChoices),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadImageFile, MissingFileCannotBeOpened) {
+    TempDir dir;
+    ImageFormat format = ImageFormat::IntelHex;
+    EXPECT_EQ(Measure(dir.File("missing.hex"), &format),
+              (Outcome{0, kInSize, kInLowest, kInHighest, {kCannotOpen}}));
+    EXPECT_EQ(format, ImageFormat::None);
+}
+
+TEST(ReadImageFile, FolderCannotBeOpened) {
+    TempDir dir;
+    EXPECT_EQ(Measure(dir.Path().string()), (Outcome{0, kInSize, kInLowest, kInHighest, {kCannotOpen}}));
+}
+
+TEST(ReadImageFile, FillingPassWithoutReaderLeavesCapacityAndImage) {
+    TempDir dir;
+    auto image = ImageBuffer::Create(0x20);
+    EXPECT_EQ(Fill(dir.Write("empty.hex", ""), *image, 0x10), (Outcome{0, 0x10, kInLowest, kInHighest, {}}));
+    EXPECT_TRUE(CellsOtherThan(*image, ImageBuffer::kAbsent).empty());
+}
+
+TEST(ReadImageFile, EachPassShowsTheSameMessageOnce) {
+    TempDir dir;
+    const std::string path = dir.Write("bad.hex", ":0400200001020304D2\n:00000001FE\n");
+    auto image = ImageBuffer::Create(0x24 + 256);
+
+    const Outcome measured = Measure(path);
+    EXPECT_EQ(measured, (Outcome{0, 0x24, 0x20, 0x23, {kChecksum}}));
+    EXPECT_EQ(Fill(path, *image, measured.size), measured);
+}
+
+}  // namespace

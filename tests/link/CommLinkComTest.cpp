@@ -1,0 +1,168 @@
+#include "link/CommLink.h"
+
+#include <cerrno>
+#include <sys/ioctl.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/link/LinkSteps.h"
+#include "tests/platform/PtyPair.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/RecordingSink.h"
+
+namespace {
+
+// A board on a pty, reached as COM3 through the settings file's "Ports" section.
+class CommLinkComTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        link.SetIniPath(dir.Write("Kelvane.ini", "[Setting]\nFlashErase=2\n[Ports]\nCOM3=" +
+                                                         board.SlavePath() + "\nCOM9=" + dir.File("no-such-tty") +
+                                                         "\n"));
+    }
+
+    void OpenCom3() {
+        ASSERT_EQ(link.OpenComPort("COM3"), 1);
+        ASSERT_EQ(link.Kind(), LINK_COM);
+    }
+
+    std::vector<uint8_t> ReadUpTo(uint32_t maxCount) {
+        std::vector<uint8_t> bytes(maxCount + 8, 0xEE);
+        uint32_t read = 0xDEAD;
+        EXPECT_EQ(link.Read(bytes.data(), maxCount, &read), 1);
+        EXPECT_LE(read, maxCount);
+        bytes.resize(read <= maxCount ? read : 0);
+        return bytes;
+    }
+
+    TempDir dir;
+    PtyPair board;
+    RecordingSink sink;
+    CCommLink link{sink};
+};
+
+TEST_F(CommLinkComTest, OpensTheMappedPortAndNothingIsWaiting) {
+    OpenCom3();
+    EXPECT_GE(link.PollFd(), 0);
+    EXPECT_TRUE(board.SlaveIsOpen());
+    EXPECT_TRUE(ReadUpTo(16).empty());
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(CommLinkComTest, OpensADevicePathAsItStands) {
+    ASSERT_EQ(link.OpenComPort(board.SlavePath()), 1);
+    EXPECT_EQ(link.Kind(), LINK_COM);
+    EXPECT_TRUE(board.SlaveIsOpen());
+}
+
+TEST_F(CommLinkComTest, WriteSendsTheBytes) {
+    OpenCom3();
+    ExpectIdentifyArrives(link, board);
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(CommLinkComTest, PollReceiveTakesOneBytePerPass) {
+    OpenCom3();
+    board.Send(Sequence(5));
+    ASSERT_TRUE(WaitReadable(link.PollFd()));
+    uint32_t available = 0;
+    link.PollReceive(&available);
+    EXPECT_EQ(available, 1u);
+    link.PollReceive(&available);
+    EXPECT_EQ(available, 2u);
+}
+
+TEST_F(CommLinkComTest, ReadHandsOverBufferedBytesInOrderAndKeepsTheRest) {
+    const struct {
+        uint32_t buffered;
+        uint32_t asked;
+        uint32_t first;  // bytes the first Read hands over
+    } cases[] = {{12, 16, 12}, {20, 16, 16}, {16, 16, 16}, {1024, 1000, 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.buffered) + " buffered, " + std::to_string(c.asked) + " asked");
+        OpenCom3();
+        board.Send(Sequence(c.buffered));
+        ASSERT_EQ(PollUntil(link, c.buffered), c.buffered);
+
+        EXPECT_EQ(ReadUpTo(c.asked), Sequence(c.first));
+        EXPECT_EQ(ReadUpTo(c.asked), Sequence(c.buffered - c.first, static_cast<uint8_t>(c.first)));
+        EXPECT_TRUE(ReadUpTo(c.asked).empty());
+        EXPECT_EQ(link.Close(), 1);
+    }
+}
+
+TEST_F(CommLinkComTest, AFullReceiveBufferTakesNothingMoreUntilReadMakesRoom) {
+    OpenCom3();
+    board.Send(Sequence(1030));
+    ASSERT_EQ(PollUntil(link, 1024), 1024u);
+    uint32_t available = 0;
+    link.PollReceive(&available);
+    EXPECT_EQ(available, 1024u);
+    int waitingInPort = 0;
+    ASSERT_EQ(ioctl(link.PollFd(), FIONREAD, &waitingInPort), 0);
+    EXPECT_EQ(waitingInPort, 6);
+
+    EXPECT_EQ(ReadUpTo(16), Sequence(16));
+    ASSERT_EQ(PollUntil(link, 1014), 1014u);
+    EXPECT_EQ(ReadUpTo(1024), Sequence(1014, 16)) << "nothing lost, nothing reordered";
+}
+
+TEST_F(CommLinkComTest, CloseReleasesThePortAndMayBeRepeated) {
+    OpenCom3();
+    board.Send(Sequence(3));
+    ASSERT_EQ(PollUntil(link, 3), 3u);
+
+    EXPECT_EQ(link.Close(), 1);
+    EXPECT_EQ(link.Kind(), LINK_NONE);
+    EXPECT_EQ(link.PollFd(), -1);
+    EXPECT_FALSE(board.SlaveIsOpen());
+    EXPECT_EQ(link.Close(), 1);
+    EXPECT_EQ(link.Kind(), LINK_NONE);
+
+    OpenCom3();
+    EXPECT_TRUE(ReadUpTo(16).empty()) << "a new open starts with an empty buffer";
+}
+
+TEST_F(CommLinkComTest, AClosedLinkWritesAndReadsNothingSilently) {
+    const uint8_t byte = 0x2A;
+    uint8_t dest[4];
+    uint32_t count = 77;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(link.Write(&byte, 1, &count), 0);
+        EXPECT_EQ(link.Read(dest, sizeof dest, &count), 0);
+        link.PollReceive(&count);
+        EXPECT_EQ(count, 77u);
+        OpenCom3();
+        link.Close();
+    }
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(CommLinkComTest, APortThatCannotBeOpenedFailsSilently) {
+    for (const char* name : {"COM9", "COM0", "COM256", "LPT1", "", "/nonexistent/tty"}) {
+        EXPECT_EQ(link.OpenComPort(name), 0) << name;
+        EXPECT_EQ(link.Kind(), LINK_NONE) << name;
+        EXPECT_EQ(link.PollFd(), -1) << name;
+    }
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(CommLinkComTest, AWriteTheDriverRefusesIsReportedWithErrno) {
+    OpenCom3();
+    uint32_t written = 77;
+    EXPECT_EQ(WriteAfterBoardLeft(link, board, &written), 0);
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(sink.messages, (std::vector<RecordedMessage>{
+                                 {"line 261: 送信エラー(" + std::to_string(EIO) + ")", MessageIcon::Error}}));
+    EXPECT_EQ(link.Kind(), LINK_COM) << "the link stays open";
+}
+
+TEST_F(CommLinkComTest, OpeningAgainReleasesWhatWasOpen) {
+    OpenCom3();
+    PtyPair other;
+    ASSERT_EQ(link.OpenComPort(other.SlavePath()), 1);
+    EXPECT_FALSE(board.SlaveIsOpen());
+    EXPECT_TRUE(other.SlaveIsOpen());
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include "link/CommLink.h"
+
+#include <termios.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/link/FtdiBoards.h"
+#include "tests/link/LinkSteps.h"
+#include "tests/support/RecordingSink.h"
+
+namespace {
+
+const std::vector<std::string> kOpenAndSetUp = {
+    "FT_OpenEx",      "FT_SetLatencyTimer",        "FT_SetFlowControl",
+    "FT_SetBaudRate", "FT_SetDataCharacteristics", "FT_SetDtr",
+};
+
+RecordedMessage DriverError(int line, FT_STATUS status) {
+    return {"line " + std::to_string(line) + ": ドライバ呼び出しエラー(" + std::to_string(status) + ")",
+            MessageIcon::Error};
+}
+
+class CommLinkFtdiTest : public ::testing::Test {
+protected:
+    CommLinkFtdiTest() : board(boards.Add("ZQKV0088", "ZQ-KV mega88")) {}
+
+    void Open() {
+        ASSERT_EQ(link.OpenFtdi("ZQ-KV mega88"), 1);
+        ASSERT_EQ(link.Kind(), LINK_FTDI);
+    }
+
+    FtdiBoards boards;
+    PtyPair& board;
+    RecordingSink sink;
+    CCommLink link{sink};
+};
+
+TEST_F(CommLinkFtdiTest, OpenFindsTheBoardByDescriptionAndSetsItUp) {
+    ftd2xx_test::RecordCalls(true);
+    Open();
+    EXPECT_EQ(ftd2xx_test::Calls(), kOpenAndSetUp);
+    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_TRUE(board.SlaveIsOpen());
+
+    termios tio{};
+    ASSERT_EQ(tcgetattr(link.PollFd(), &tio), 0);
+    EXPECT_EQ(cfgetospeed(&tio), B19200);
+    EXPECT_EQ(tio.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS), static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(tio.c_iflag & (IXON | IXOFF), 0u);
+}
+
+TEST_F(CommLinkFtdiTest, AnUnknownDescriptionIsNotRecognised) {
+    EXPECT_EQ(link.OpenFtdi("ZQ-KV mega168"), 0);
+    EXPECT_EQ(link.Kind(), LINK_NONE);
+    EXPECT_EQ(sink.messages, (std::vector<RecordedMessage>{{"デバイスが認識できません。", MessageIcon::Error}}));
+}
+
+TEST_F(CommLinkFtdiTest, ADescriptionCountsUpTo62Characters) {
+    const std::string name62(62, 'L');
+    PtyPair& longBoard = boards.Add("LONG0001", name62);
+    EXPECT_EQ(link.OpenFtdi(name62 + "-and-more"), 1);
+    EXPECT_TRUE(longBoard.SlaveIsOpen());
+}
+
+TEST_F(CommLinkFtdiTest, ASetUpFailureNamesItsStepAndLeavesTheDeviceOpenForClose) {
+    const struct {
+        const char* function;
+        int step;
+        size_t callsMade;  // of kOpenAndSetUp
+    } cases[] = {
+        {"FT_SetLatencyTimer", 2, 2},        {"FT_SetFlowControl", 2, 3}, {"FT_SetBaudRate", 3, 4},
+        {"FT_SetDataCharacteristics", 4, 5}, {"FT_SetDtr", 5, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.function);
+        sink.messages.clear();
+        ftd2xx_test::RecordCalls(true);
+        ftd2xx_test::FailNext(c.function, FT_IO_ERROR);
+
+        EXPECT_EQ(link.OpenFtdi("ZQ-KV mega88"), 0);
+        EXPECT_EQ(sink.messages,
+                  (std::vector<RecordedMessage>{{"line 107(" + std::to_string(c.step) + "): ドライバ呼び出しエラー(4)",
+                                                 MessageIcon::Error}}));
+        EXPECT_EQ(link.Kind(), LINK_FTDI);
+        EXPECT_TRUE(board.SlaveIsOpen());
+        std::vector<std::string> expected(kOpenAndSetUp.begin(), kOpenAndSetUp.begin() + c.callsMade);
+        EXPECT_EQ(ftd2xx_test::Calls(), expected) << "set-up stops at the first failure";
+
+        EXPECT_EQ(link.Close(), 1);
+        EXPECT_EQ(ftd2xx_test::Calls().back(), "FT_Close");
+        EXPECT_FALSE(board.SlaveIsOpen());
+    }
+}
+
+TEST_F(CommLinkFtdiTest, WriteSendsTheBytesOrReportsTheDriverStatus) {
+    Open();
+    ExpectIdentifyArrives(link, board);
+    EXPECT_TRUE(sink.messages.empty());
+
+    ftd2xx_test::FailNext("FT_Write", FT_IO_ERROR);
+    const uint8_t byte = 0x2A;
+    uint32_t written = 0;
+    EXPECT_EQ(link.Write(&byte, 1, &written), 0);
+    EXPECT_EQ(sink.messages, (std::vector<RecordedMessage>{DriverError(247, FT_IO_ERROR)}));
+    EXPECT_EQ(link.Kind(), LINK_FTDI);
+}
+
+TEST_F(CommLinkFtdiTest, AWriteToAVanishedBoardIsADriverError) {
+    Open();
+    uint32_t written = 77;
+    EXPECT_EQ(WriteAfterBoardLeft(link, board, &written), 0);
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(sink.messages, (std::vector<RecordedMessage>{DriverError(247, FT_IO_ERROR)}));
+}
+
+TEST_F(CommLinkFtdiTest, ReadTakesAtMostWhatWasAskedAndLeavesTheRestInTheDriver) {
+    Open();
+    uint8_t dest[64] = {};
+    uint32_t read = 77;
+    ASSERT_EQ(link.Read(dest, 16, &read), 1);
+    EXPECT_EQ(read, 0u) << "nothing has arrived yet";
+
+    board.Send(Sequence(40));
+    ASSERT_EQ(PollUntil(link, 40), 40u);
+    ASSERT_EQ(link.Read(dest, 16, &read), 1);
+    EXPECT_EQ(read, 16u);
+    EXPECT_EQ(std::vector<uint8_t>(dest, dest + 16), Sequence(16));
+    EXPECT_EQ(PollUntil(link, 24), 24u);
+    ASSERT_EQ(link.Read(dest, sizeof dest, &read), 1);
+    EXPECT_EQ(std::vector<uint8_t>(dest, dest + read), Sequence(24, 16));
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(CommLinkFtdiTest, DriverFailuresWhileReceivingAreReportedAndTheLinkStaysOpen) {
+    Open();
+    board.Send(Sequence(4));
+    ASSERT_EQ(PollUntil(link, 4), 4u);
+    uint8_t dest[16];
+
+    uint32_t read = 77;
+    ftd2xx_test::FailNext("FT_GetQueueStatus", FT_IO_ERROR);
+    EXPECT_EQ(link.Read(dest, 16, &read), 0);
+    EXPECT_EQ(read, 77u) << "the out count is not written";
+
+    ftd2xx_test::FailNext("FT_Read", FT_OTHER_ERROR);
+    EXPECT_EQ(link.Read(dest, 16, &read), 0);
+
+    uint32_t available = 3;
+    for (int pass = 0; pass < 2; ++pass) {
+        ftd2xx_test::FailNext("FT_GetQueueStatus", FT_INVALID_HANDLE);
+        link.PollReceive(&available);
+        EXPECT_EQ(available, 3u) << "the count keeps its value";
+    }
+    EXPECT_EQ(sink.messages, (std::vector<RecordedMessage>{DriverError(343, FT_IO_ERROR), DriverError(289, FT_OTHER_ERROR),
+                                                           DriverError(343, FT_INVALID_HANDLE),
+                                                           DriverError(343, FT_INVALID_HANDLE)}));
+    EXPECT_EQ(link.Kind(), LINK_FTDI);
+    ASSERT_EQ(link.Read(dest, 16, &read), 1);
+    EXPECT_EQ(std::vector<uint8_t>(dest, dest + read), Sequence(4)) << "no byte was lost";
+}
+
+TEST_F(CommLinkFtdiTest, CloseReleasesTheDeviceAndReportsTheDriverStatus) {
+    Open();
+    EXPECT_EQ(link.Close(), 1);
+    EXPECT_EQ(link.Kind(), LINK_NONE);
+    EXPECT_EQ(link.PollFd(), -1);
+    EXPECT_FALSE(board.SlaveIsOpen());
+    EXPECT_EQ(link.Close(), 1) << "closing a closed link";
+
+    Open();
+    ftd2xx_test::FailNext("FT_Close", FT_IO_ERROR);
+    EXPECT_EQ(link.Close(), 0);
+    EXPECT_EQ(link.Kind(), LINK_NONE);
+    EXPECT_TRUE(sink.messages.empty()) << "Close shows nothing";
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+#include "platform/SerialPort.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/PtyPair.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+termios Settings(int fd) {
+    termios tio{};
+    EXPECT_EQ(tcgetattr(fd, &tio), 0);
+    return tio;
+}
+
+class SerialPortTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(port.Open(board.SlavePath())) << errno; }
+
+    PtyPair board;
+    SerialPort port;
+};
+
+TEST_F(SerialPortTest, OpensRaw19200EightNoneOneWithoutFlowControl) {
+    // Leave the device cooked, slow and handshaking, as another program might;
+    // a second descriptor keeps those settings alive across the reopen.
+    int other = open(board.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(other, 0);
+    termios cooked = Settings(other);
+    cooked.c_cflag |= PARENB | CSTOPB | CRTSCTS;
+    cooked.c_iflag |= IXON | IXOFF | ICRNL;
+    cooked.c_lflag |= ICANON | ECHO | ISIG;
+    cooked.c_oflag |= OPOST;
+    cooked.c_cc[VMIN] = 1;
+    cfsetspeed(&cooked, B9600);
+    ASSERT_EQ(tcsetattr(other, TCSANOW, &cooked), 0);
+    ASSERT_TRUE(port.Open(board.SlavePath()));
+    close(other);
+
+    termios tio = Settings(port.Fd());
+    EXPECT_EQ(cfgetospeed(&tio), B19200);
+    EXPECT_EQ(cfgetispeed(&tio), B19200);
+    EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(tio.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+    EXPECT_EQ(tio.c_cflag & (CLOCAL | CREAD), static_cast<tcflag_t>(CLOCAL | CREAD));
+    EXPECT_EQ(tio.c_iflag & (IXON | IXOFF | IXANY | ICRNL | ISTRIP), 0u);
+    EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    EXPECT_EQ(tio.c_oflag & OPOST, 0u);
+    EXPECT_EQ(tio.c_cc[VMIN], 0);
+    EXPECT_EQ(tio.c_cc[VTIME], 0);
+    EXPECT_EQ(fcntl(port.Fd(), F_GETFL) & O_NONBLOCK, 0) << "writes must block";
+    EXPECT_NE(fcntl(port.Fd(), F_GETFD) & FD_CLOEXEC, 0);
+}
+
+TEST_F(SerialPortTest, OpenDiscardsWhatArrivedBefore) {
+    int other = open(board.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(other, 0);
+    board.Send({1, 2, 3});
+    ASSERT_TRUE(WaitReadable(other));
+
+    ASSERT_TRUE(port.Open(board.SlavePath()));
+    uint32_t waiting = 99;
+    ASSERT_TRUE(port.BytesWaiting(&waiting));
+    EXPECT_EQ(waiting, 0u);
+    close(other);
+}
+
+TEST_F(SerialPortTest, ReadReturnsAtOnceWithWhatHasArrived) {
+    uint8_t buffer[16];
+    EXPECT_EQ(port.Read(buffer, sizeof buffer), 0);
+
+    board.Send(Sequence(10));
+    ASSERT_TRUE(WaitReadable(port.Fd()));
+    uint32_t waiting = 0;
+    do {
+        ASSERT_TRUE(port.BytesWaiting(&waiting));
+    } while (waiting < 10 && WaitReadable(port.Fd()));
+    EXPECT_EQ(waiting, 10u);
+
+    ASSERT_EQ(port.Read(buffer, 4), 4);
+    EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 4), Sequence(4));
+    ASSERT_TRUE(port.BytesWaiting(&waiting));
+    EXPECT_EQ(waiting, 6u);
+    ASSERT_EQ(port.Read(buffer, sizeof buffer), 6);
+    EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 6), Sequence(6, 4));
+}
+
+TEST_F(SerialPortTest, WriteSendsEveryByte) {
+    const std::vector<uint8_t> bytes = Sequence(3000);
+    size_t written = 0;
+    ASSERT_TRUE(port.Write(bytes.data(), bytes.size(), &written));
+    EXPECT_EQ(written, bytes.size());
+    EXPECT_EQ(board.Receive(bytes.size()), bytes);
+}
+
+TEST_F(SerialPortTest, WriteToAVanishedPeerFailsWithEio) {
+    board.CloseMaster();
+    const uint8_t byte = 0x2A;
+    size_t written = 99;
+    errno = 0;
+    EXPECT_FALSE(port.Write(&byte, 1, &written));
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(written, 0u);
+}
+
+TEST_F(SerialPortTest, ModemAndLatencyRequestsAPtyCannotHonourSucceed) {
+    EXPECT_TRUE(port.SetDtr());
+    EXPECT_TRUE(port.SetLowLatency(true));
+    EXPECT_TRUE(port.SetLowLatency(false));
+}
+
+TEST_F(SerialPortTest, BaudRatesAreTheStandardOnes) {
+    const struct {
+        uint32_t baud;
+        speed_t speed;
+    } cases[] = {{9600, B9600}, {19200, B19200}, {115200, B115200}, {4000000, B4000000}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(port.SetBaudRate(c.baud)) << c.baud;
+        termios tio = Settings(port.Fd());
+        EXPECT_EQ(cfgetospeed(&tio), c.speed) << c.baud;
+        EXPECT_EQ(cfgetispeed(&tio), c.speed) << c.baud;
+    }
+    for (uint32_t unsupported : {0u, 12345u, 19201u}) {
+        errno = 0;
+        EXPECT_FALSE(port.SetBaudRate(unsupported)) << unsupported;
+        EXPECT_EQ(errno, EINVAL) << unsupported;
+    }
+}
+
+TEST_F(SerialPortTest, FramingTakesOneOrTwoStopBits) {
+    ASSERT_TRUE(port.SetFraming(8, 2, SerialPort::Parity::None));
+    EXPECT_NE(Settings(port.Fd()).c_cflag & CSTOPB, 0u);
+    ASSERT_TRUE(port.SetFraming(8, 1, SerialPort::Parity::None));
+    EXPECT_EQ(Settings(port.Fd()).c_cflag & CSTOPB, 0u);
+
+    const struct {
+        int dataBits;
+        int stopBits;
+    } invalid[] = {{4, 1}, {9, 1}, {8, 0}, {8, 3}};
+    for (const auto& c : invalid) {
+        errno = 0;
+        EXPECT_FALSE(port.SetFraming(c.dataBits, c.stopBits, SerialPort::Parity::None))
+            << c.dataBits << " " << c.stopBits;
+        EXPECT_EQ(errno, EINVAL);
+    }
+}
+
+TEST_F(SerialPortTest, DisableFlowControlClearsBothHandshakes) {
+    termios tio = Settings(port.Fd());
+    tio.c_cflag |= CRTSCTS;
+    tio.c_iflag |= IXON | IXOFF;
+    ASSERT_EQ(tcsetattr(port.Fd(), TCSANOW, &tio), 0);
+
+    ASSERT_TRUE(port.DisableFlowControl());
+    tio = Settings(port.Fd());
+    EXPECT_EQ(tio.c_cflag & CRTSCTS, 0u);
+    EXPECT_EQ(tio.c_iflag & (IXON | IXOFF), 0u);
+}
+
+TEST_F(SerialPortTest, CloseReleasesTheDeviceAndMayBeRepeated) {
+    EXPECT_TRUE(board.SlaveIsOpen());
+    EXPECT_TRUE(port.Close());
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(port.Fd(), -1);
+    EXPECT_FALSE(board.SlaveIsOpen());
+    EXPECT_TRUE(port.Close());
+
+    uint32_t waiting = 0;
+    EXPECT_FALSE(port.BytesWaiting(&waiting));
+    EXPECT_FALSE(port.SetDtr());
+}
+
+TEST(SerialPortOpen, FailsCleanlyKeepingErrno) {
+    TempDir dir;
+    const struct {
+        std::string path;
+        int err;
+    } cases[] = {
+        {dir.File("missing"), ENOENT},
+        {dir.Write("plain-file", "not a tty"), ENOTTY},
+    };
+    for (const auto& c : cases) {
+        SerialPort port;
+        errno = 0;
+        EXPECT_FALSE(port.Open(c.path)) << c.path;
+        EXPECT_EQ(errno, c.err) << c.path;
+        EXPECT_FALSE(port.IsOpen());
+        EXPECT_EQ(port.Fd(), -1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "programming/Protocol.h"
+#include "tests/programming/BoardRun.h"
+
+TEST(EepromRun, FullEraseWritesEveryBlock) {
+    BoardRun run("mega88");
+    run.EepromFile({{0, 0xA1}, {1, 0xA2}, {2, 0xA3}});
+    run.host.m_nEepromErase = 1;
+    run.host.ProgramEeprom();
+
+    EXPECT_EQ(run.host.messages, std::vector<std::string>{"プログラミング終了"});
+    ASSERT_EQ(run.host.progresses.size(), 1u);
+    const auto& p = run.host.progresses[0];
+    EXPECT_EQ(p.caption, "EEPROM");
+    EXPECT_EQ(p.total, 512);
+    ASSERT_EQ(p.percents.size(), 32u);
+    EXPECT_EQ(p.percents[0], 0);
+    EXPECT_EQ(p.percents[1], 3);
+    EXPECT_EQ(p.percents[2], 6);
+    EXPECT_EQ(p.percents[31], 96);
+
+    std::vector<uint8_t> expected = IdentifyBytes();
+    std::vector<uint8_t> first(16, 0xFF);
+    first[0] = 0xA1, first[1] = 0xA2, first[2] = 0xA3;
+    AppendPlainWrite(expected, CMD_WRITE_EEPROM_BLOCK, 0, first);
+    for (uint32_t i = 16; i < 512; i += 16) AppendPlainWrite(expected, CMD_WRITE_EEPROM_BLOCK, i, std::vector<uint8_t>(16, 0xFF));
+    EXPECT_EQ(run.PcBytes(), expected);
+    // The end message comes while the window is still disabled.
+    EXPECT_EQ(run.host.events, (std::vector<std::string>{"enable:0", "progress:EEPROM:512", "progress-end",
+                                                         "message:information:プログラミング終了", "enable:1"}));
+    EXPECT_TRUE(run.Idle());
+}
+
+TEST(EepromRun, OverwriteWritesAShortLastShareWhole) {
+    TempDir zeros;
+    BoardRun run("mega88", {"--eeprom-in", zeros.Write("zeros.bin", std::string(512, '\0'))});
+    std::map<uint32_t, uint8_t> bytes;
+    AddRange(bytes, 0, 20, [](uint32_t a) { return 0x40 + a; });
+    run.EepromFile(bytes);
+    run.host.m_nEepromErase = 0;
+    run.host.ProgramEeprom();
+    ASSERT_EQ(run.host.messages, std::vector<std::string>{"プログラミング終了"});
+
+    std::vector<uint8_t> expected = IdentifyBytes();
+    std::vector<uint8_t> block0, block1(16, 0xFF);
+    for (uint32_t a = 0; a < 16; ++a) block0.push_back(bytes[a]);
+    for (uint32_t a = 16; a < 20; ++a) block1[a - 16] = bytes[a];
+    AppendPlainWrite(expected, CMD_WRITE_EEPROM_BLOCK, 0, block0);
+    AppendPlainWrite(expected, CMD_WRITE_EEPROM_BLOCK, 16, block1);
+    EXPECT_EQ(run.PcBytes(), expected);
+    EXPECT_EQ(run.board.Eeprom()[25], 0xFF);  // bytes 20..31 became 0xFF
+}
+
+TEST(EepromRun, OverwriteSkipsEmptyBlocksAndMasksGaps) {
+    BoardRun run("mega88");
+    run.EepromFile({{0x10, 0x01}, {0x12, 0x03}});
+    run.host.m_nEepromErase = 0;
+    run.host.ProgramEeprom();
+    ASSERT_EQ(run.host.messages, std::vector<std::string>{"プログラミング終了"});
+    EXPECT_EQ(run.host.progresses[0].total, 0x13);
+
+    std::vector<uint8_t> expected = IdentifyBytes();
+    AppendBytes(expected, {CMD_WRITE_EEPROM_MASKED, 0x00, 0x00, 0x10});
+    std::vector<uint8_t> cells;
+    for (int k = 0; k < 16; ++k) {
+        if (k == 0) AppendBytes(cells, {0x01, 0x00});
+        else if (k == 2) AppendBytes(cells, {0x03, 0x00});
+        else AppendBytes(cells, {0xFF, 0xFF});
+    }
+    expected.insert(expected.end(), cells.begin(), cells.end());
+    expected.push_back(static_cast<uint8_t>(0x01 + 0x03 + 14 * 0xFF));
+    EXPECT_EQ(run.PcBytes(), expected);
+}
+
+TEST(EepromRun, FileBeyondTheEepromIsRefusedByTheBoard) {
+    BoardRun run("mega88");
+    run.EepromFile({{0x200, 1}, {0x204, 2}});
+    run.host.m_nEepromErase = 0;
+    run.host.ProgramEeprom();
+    EXPECT_EQ(run.host.messages, std::vector<std::string>{"アドレス範囲エラー(4)"});
+    EXPECT_TRUE(run.Idle());
+}
+
+TEST(EepromRun, BlockBeyond64KiBIsNeverSentToAddressZero) {
+    BoardRun run("mega88");
+    run.EepromFile({{0x10000, 0x77}});
+    run.host.m_nEepromErase = 0;
+    run.host.ProgramEeprom();
+    EXPECT_EQ(run.host.messages, std::vector<std::string>{"アドレス範囲エラー(2)"});
+    const std::vector<uint8_t> pc = run.PcBytes();
+    ASSERT_GE(pc.size(), 9u);
+    EXPECT_EQ(std::vector<uint8_t>(pc.begin() + 5, pc.begin() + 9),
+              (std::vector<uint8_t>{CMD_WRITE_EEPROM_BLOCK, 0x01, 0x00, 0x00}));
+    EXPECT_EQ(run.board.Eeprom()[0], 0xFF);
+    EXPECT_TRUE(run.Idle());
+}

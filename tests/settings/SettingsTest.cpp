@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/TempDir.h"
+#include "tests/support/TestHost.h"
+
+namespace {
+struct SettingsTest : ::testing::Test {
+    TempDir dir;
+    TestHost host;
+    SettingsTest() { host.m_strIniPath = dir.File("Kelvane.ini"); }
+};
+}  // namespace
+
+TEST_F(SettingsTest, NoFileGivesTheDefaults) {
+    host.LoadSettings();
+    EXPECT_EQ(host.m_nPosLeft, -1);
+    EXPECT_EQ(host.m_nPosTop, -1);
+    EXPECT_EQ(host.m_nFlashErase, 1);
+    EXPECT_EQ(host.m_nEepromErase, 0);
+    EXPECT_EQ(host.m_strFlashFile, "");
+    EXPECT_EQ(host.m_strEepromFile, "");
+}
+
+TEST_F(SettingsTest, SaveWritesTheKeysInOrderAndLoadReadsThemBack) {
+    host.restoredLeft = -8;
+    host.restoredTop = 120;
+    host.m_nFlashErase = 2;
+    host.m_nEepromErase = 1;
+    host.m_strFlashFile = "/home/u/ファーム/app.hex";
+    host.m_strEepromFile = "";
+    host.SaveSettings();
+    EXPECT_EQ(TempDir::Read(host.m_strIniPath),
+              "[Setting]\nPosLeft=-8\nPosTop=120\nFlashErase=2\nEepromErase=1\n"
+              "FlashFile=/home/u/ファーム/app.hex\nEEPROMFile=\n");
+
+    TestHost again;
+    again.m_strIniPath = host.m_strIniPath;
+    again.LoadSettings();
+    EXPECT_EQ(again.m_nPosLeft, -8);
+    EXPECT_EQ(again.m_nPosTop, 120);
+    EXPECT_EQ(again.m_nFlashErase, 2);
+    EXPECT_EQ(again.m_nEepromErase, 1);
+    EXPECT_EQ(again.m_strFlashFile, "/home/u/ファーム/app.hex");
+}
+
+TEST_F(SettingsTest, OnlyOneOfThePositionValuesLeavesTheOtherAtNone) {
+    dir.Write("Kelvane.ini", "[Setting]\nPosLeft=100\n");
+    host.LoadSettings();
+    EXPECT_EQ(host.m_nPosLeft, 100);
+    EXPECT_EQ(host.m_nPosTop, -1);
+}
+
+TEST_F(SettingsTest, OutOfRangeValuesAreKeptAsStored) {
+    dir.Write("Kelvane.ini", "[Setting]\nFlashErase=7\nEepromErase=-3\n");
+    host.LoadSettings();
+    EXPECT_EQ(host.m_nFlashErase, 7);
+    EXPECT_EQ(host.m_nEepromErase, -3);
+}
+
+TEST_F(SettingsTest, LongPathsComeBackWhole) {
+    const std::string longPath = "/" + std::string(600, 'p') + "/firmware.hex";
+    host.m_strFlashFile = longPath;
+    host.SaveSettings();
+    TestHost again;
+    again.m_strIniPath = host.m_strIniPath;
+    again.LoadSettings();
+    EXPECT_EQ(again.m_strFlashFile, longPath);
+}
+
+TEST_F(SettingsTest, PathWithLineBreakIsStoredEmptyAndForgesNothing) {
+    host.m_strFlashFile = "/tmp/a.hex\nPosLeft=5\n[Setting]";
+    host.restoredLeft = 10;
+    host.SaveSettings();
+    TestHost again;
+    again.m_strIniPath = host.m_strIniPath;
+    again.LoadSettings();
+    EXPECT_EQ(again.m_strFlashFile, "");
+    EXPECT_EQ(again.m_nPosLeft, 10);
+}
+
+TEST_F(SettingsTest, OtherSectionsAndCommentsSurviveASave) {
+    dir.Write("Kelvane.ini", "; board ports\n[Ports]\nCOM3=/dev/ttyUSB1\n\n[Setting]\nPosLeft=1\n");
+    host.SaveSettings();
+    const std::string text = TempDir::Read(host.m_strIniPath);
+    EXPECT_EQ(text.rfind("; board ports\n[Ports]\nCOM3=/dev/ttyUSB1\n\n[Setting]\nPosLeft=0\n", 0), 0u) << text;
+}
+
+TEST_F(SettingsTest, UnwritableFolderLosesTheSettingsSilently) {
+    const std::string notAFolder = dir.Write("plain-file", "x");
+    host.m_strIniPath = notAFolder + "/Kelvane.ini";
+    host.SaveSettings();
+    EXPECT_TRUE(host.messages.empty());
+    host.LoadSettings();
+    EXPECT_EQ(host.m_nFlashErase, 1);
+}
