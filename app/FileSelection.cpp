@@ -46,25 +46,32 @@ void ShowPathInEdit(wxTextCtrl* edit, const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// Asks for an existing file; empty when the dialog is cancelled.
+std::string ChooseFile(const std::string& filter, wxTextCtrl* edit) {
+    wxFileDialog dialog(nullptr, wxFileSelectorPromptStr, InitialFolder(edit->GetValue()), wxEmptyString,
+                        Wildcard(filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK) return {};
+    return dialog.GetPath().utf8_string();
+}
+
+}  // namespace
+
 void CQuellmarkDlg::OnBrowseFlash() {
-    const std::string filter = "Flash ファイル (" + m_strFlashExt + ")|" + m_strFlashExt +
-                               "|すべてのファイル (*.*)|*.*|";
-    wxFileDialog dialog(nullptr, wxFileSelectorPromptStr, InitialFolder(m_editFlashFile->GetValue()),
-                        wxEmptyString, Wildcard(filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK) return;
-    const std::string path = dialog.GetPath().utf8_string();
-    if (ShowFlashRange(path) == 1) m_strFlashFile = path;
+    const std::string path = ChooseFile("Flash ファイル (" + m_strFlashExt + ")|" + m_strFlashExt +
+                                            "|すべてのファイル (*.*)|*.*|",
+                                        m_editFlashFile);
+    // The path is kept only when the file reads.
+    if (!path.empty() && ShowFlashRange(path) == 1) m_strFlashFile = path;
 }
 
 void CQuellmarkDlg::OnBrowseEeprom() {
-    const std::string filter = "EEPROM ファイル (" + m_strEepromExt + ")|" + m_strEepromExt +
-                               "|HEX ファイル (" + m_strFlashExt + ")|" + m_strFlashExt +
-                               "|すべてのファイル (*.*)|*.*|";
-    wxFileDialog dialog(nullptr, wxFileSelectorPromptStr, InitialFolder(m_editEepromFile->GetValue()),
-                        wxEmptyString, Wildcard(filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK) return;
-    const std::string path = dialog.GetPath().utf8_string();
-    if (ShowEepromRange(path) == 1) m_strEepromFile = path;
+    const std::string path = ChooseFile("EEPROM ファイル (" + m_strEepromExt + ")|" + m_strEepromExt +
+                                            "|HEX ファイル (" + m_strFlashExt + ")|" + m_strFlashExt +
+                                            "|すべてのファイル (*.*)|*.*|",
+                                        m_editEepromFile);
+    if (!path.empty() && ShowEepromRange(path) == 1) m_strEepromFile = path;
 }
 
 namespace {

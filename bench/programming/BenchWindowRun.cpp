@@ -1,0 +1,121 @@
+// Times the real window against the virtual board at 19200 baud line rate:
+//  - whole-Flash programming (full erase) of a mega88 and a mega328: wall
+//    time against the wire-time limit plus the boards' page-write time, and
+//    the window process's CPU time;
+//  - the CPU share while identification waits the whole 3 s for a board
+//    that never answers.
+// Run it in an X server (xvfb-run -a bench_window_run).
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <random>
+
+#include <wx/app.h>
+#include <wx/log.h>
+
+#include "programming/DeviceTable.h"
+#include "tests/app/GuiSupport.h"
+#include "tests/support/HexText.h"
+#include "tests/support/VirtualBoard.h"
+
+namespace {
+
+constexpr double kByteSeconds = 10.0 / 19200.0;  // one 8N1 frame
+constexpr double kPageSeconds = 0.0045;          // page erase or write on the chip
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct Measure {
+    double wall = 0, cpu = 0;
+};
+
+// Runs `operation` inside the window's modal loop, with COM1 mapped to the board.
+Measure InWindow(const std::string& pty, const std::function<void(CQuellmarkDlg&)>& prepare,
+                 const std::function<void(CQuellmarkDlg&)>& operation, DialogAnswerer& answers) {
+    WindowRun run;
+    run.dir.Write("Kelvane.ini", "[Ports]\nCOM1=" + pty + "\n");
+    Measure m;
+    run.Run([&](CQuellmarkDlg& d) {
+        prepare(d);
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = CpuSeconds();
+        operation(d);
+        m.cpu = CpuSeconds() - cpu;
+        m.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+    (void)answers;
+    return m;
+}
+
+bool WholeFlash(const char* chip, int row) {
+    const DeviceInfo& device = DeviceTable[row];
+    const uint32_t bytes = static_cast<uint32_t>(device.flashLast) + 1;
+    const uint32_t page = 2 * static_cast<uint32_t>(device.pageWords);
+    const uint32_t pages = bytes / page;
+    std::mt19937 random(row);
+    std::map<uint32_t, uint8_t> image;
+    for (uint32_t a = 0; a < bytes; ++a) image[a] = static_cast<uint8_t>(random());
+
+    VirtualBoard board(chip, {"--line-rate"});
+    DialogAnswerer answers;
+    TempDir files;
+    const std::string hex = files.Write("whole.hex", IntelHex(image));
+    const Measure m = InWindow(
+        board.PtyPath(),
+        [&](CQuellmarkDlg& d) {
+            d.m_strFlashFile = hex;
+            d.m_nFlashErase = 1;
+        },
+        [](CQuellmarkDlg& d) { d.ProgramFlash(); }, answers);
+
+    // Identification: 5 bytes out, 10 back. Each page: header + data + checksum
+    // out, one acknowledgement per 32 bytes and the result back.
+    const double wireBytes = 15.0 + pages * (4.0 + page + 1 + page / 32 + 1);
+    const double limit = wireBytes * kByteSeconds + pages * kPageSeconds;
+    const bool ok = answers.Texts() == std::vector<std::string>{"プログラミング終了"} &&
+                    board.Flash() == std::vector<uint8_t>([&] {
+                        std::vector<uint8_t> v(board.Flash().size(), 0xFF);
+                        for (const auto& [a, b] : image) v[a] = b;
+                        return v;
+                    }());
+    std::printf("%-8s whole Flash %6u bytes, %3u pages: wall %.3f s, limit %.3f s (wire %.3f + pages %.3f), "
+                "ratio %.3f; CPU %.3f s = %.1f %% of one core; %s\n",
+                chip, bytes, pages, m.wall, limit, wireBytes * kByteSeconds, pages * kPageSeconds,
+                m.wall / limit, m.cpu, 100.0 * m.cpu / m.wall, ok ? "programmed and verified" : "FAILED");
+    return ok;
+}
+
+bool SilentIdentification() {
+    VirtualBoard board("mega328", {"--silent-at", "1"});
+    DialogAnswerer answers;
+    const Measure m = InWindow(
+        board.PtyPath(), [](CQuellmarkDlg&) {}, [](CQuellmarkDlg& d) { d.IdentifyDevice(); }, answers);
+    const bool ok = answers.Texts() == std::vector<std::string>{"ブートローダからの応答がありません。"};
+    std::printf("silent board: identification waited %.3f s, CPU %.3f s = %.1f %% of one core; %s\n", m.wall,
+                m.cpu, 100.0 * m.cpu / m.wall, ok ? "timed out as expected" : "FAILED");
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    wxLog::SetActiveTarget(new wxLogStderr);
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "needs an X display: run under xvfb-run -a\n");
+        return 2;
+    }
+    wxTheApp->SetAppName("Tavrin");
+    bool ok = SilentIdentification();
+    ok = WholeFlash("mega88", 1) && ok;
+    ok = WholeFlash("mega328", 3) && ok;
+    wxEntryCleanup();
+    return ok ? 0 : 1;
+}
