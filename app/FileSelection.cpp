@@ -36,12 +36,12 @@ std::string Hex(const char* format, uint32_t value) {
     return text;
 }
 
-// Selects the whole text with the caret at its first character and scrolls
-// the caret into view, so that the start of a long path shows.
+// Selects the whole text with the caret at its first character, so that the
+// start of a long path shows. (GTK puts the caret at the first argument's end
+// of the selection.)
 void ShowPathInEdit(wxTextCtrl* edit, const std::string& path) {
     edit->ChangeValue(wxString::FromUTF8(path));
-    edit->SetSelection(edit->GetLastPosition(), 0);
-    edit->ShowPosition(0);
+    edit->SetSelection(0, edit->GetLastPosition());
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/msgdlg.h>
@@ -95,3 +97,49 @@ inline void Yield(int passes = 20) {
         wxTheApp->ProcessPendingEvents();
     }
 }
+
+// Lets events run until `done` holds or `ms` milliseconds have passed.
+inline void WaitUntil(const std::function<bool()>& done, int ms = 2000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done() && std::chrono::steady_clock::now() < end) Yield(1);
+}
+
+// A click on button `id` of `window`, as the button itself reports it.
+inline void Click(wxWindow& window, int id) {
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(window.FindWindow(id));
+    window.GetEventHandler()->ProcessEvent(click);
+}
+
+// A person's choice of entry `index` in a drop-down list: the selection
+// moves and the list tells its window.
+inline void Choose(wxChoice* list, int index) {
+    list->SetSelection(index);
+    wxCommandEvent change(wxEVT_CHOICE, list->GetId());
+    change.SetEventObject(list);
+    change.SetInt(index);
+    list->GetEventHandler()->ProcessEvent(change);
+}
+
+// A key as the top-level window first sees it (Esc and Enter are turned into
+// commands there, if anywhere).
+inline void PressKey(wxWindow& window, int key) {
+    wxKeyEvent press(wxEVT_CHAR_HOOK);
+    press.m_keyCode = key;
+    press.SetEventObject(&window);
+    window.GetEventHandler()->ProcessEvent(press);
+}
+
+// Top-level windows are deleted when the loop next goes idle; this is that
+// moment.
+inline void DeletePendingWindows() {
+    wxTheApp->ProcessIdle();
+}
+
+// Names the instances of a parameterized test after their case's `what`.
+struct CaseName {
+    template <typename Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+        return info.param.what;
+    }
+};

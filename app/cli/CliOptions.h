@@ -1,0 +1,35 @@
+// The command line of tavrin-cli: one subcommand, its file and its options.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+enum class CliCommand { Help, Version, Detect, Info, Flash, Eeprom, SwitchPort };
+
+struct CliOptions {
+    CliCommand command = CliCommand::Help;
+    std::string file;
+    std::string port;  // a device-list entry or a serial device path
+    std::string pin;   // switch-port pin name, as given
+    int32_t erase = 0;  // the window's erase mode for the memory being written
+    bool runFromReset = false;
+    bool fill = false;
+    bool json = false;
+};
+
+class CliUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The arguments after the program name. Throws CliUsageError with the reason
+// for anything that is not a whole, valid command line.
+CliOptions ParseCliOptions(const std::vector<std::string>& args);
+
+// Whether the arguments ask for JSON output, for reporting a usage error in
+// the form the caller reads.
+bool AsksForJson(const std::vector<std::string>& args);
+
+std::string CliHelpText();

@@ -1,0 +1,42 @@
+// Where tavrin-cli reports what happens: text for a person (HumanOutput) or
+// one JSON object per line for a program (JsonOutput).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/cli/CellRuns.h"
+#include "image/ReadImageFile.h"
+#include "link/DeviceDetection.h"
+#include "platform/Host.h"
+
+// The outcome of a measuring pass, as the reader left it.
+struct ImageSummary {
+    ImageFormat format = ImageFormat::None;
+    int result = 0;
+    uint32_t size = 0;
+    uint32_t lowest = 0;
+    uint32_t highest = 0;
+};
+
+class CliOutput {
+public:
+    virtual ~CliOutput() = default;
+
+    // A message box the window would show.
+    virtual void Message(const std::string& text, MessageIcon icon) = 0;
+    // The progress display of one run: opened, updated after each block, closed.
+    virtual void ProgressOpen(const std::string& caption, int total) = 0;
+    virtual void Progress(const std::string& caption, int position, int total) = 0;
+    virtual void ProgressClose() = 0;
+    // One entry of the device list and the device it opens, if any.
+    virtual void Entry(int index, const DeviceEntry& entry, const std::optional<std::string>& path) = 0;
+    virtual void Image(const ImageSummary& summary) = 0;
+    virtual void Cells(const std::vector<CellRun>& runs) = 0;
+    // A remark of the command line itself, for a person only.
+    virtual void Note(const std::string& text) = 0;
+    // The verdict, last.
+    virtual void Result(bool ok) = 0;
+};

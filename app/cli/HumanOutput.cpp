@@ -1,0 +1,86 @@
+#include "app/cli/HumanOutput.h"
+
+#include <unistd.h>
+
+#include "app/cli/ImageFormatName.h"
+#include "programming/ProgressPercent.h"
+
+namespace {
+constexpr int kBarWidth = 40;
+constexpr uint32_t kBytesPerLine = 16;
+}  // namespace
+
+std::string OneLine(const std::string& text) {
+    std::string line;
+    bool lineEnd = false;
+    for (char c : text) {
+        if (c == '\r' || c == '\n') {
+            lineEnd = true;
+            continue;
+        }
+        if (lineEnd && !line.empty()) line += ' ';
+        lineEnd = false;
+        line += c;
+    }
+    return line;
+}
+
+HumanOutput::HumanOutput(std::FILE* out, std::FILE* err)
+    : m_out(out), m_err(err), m_bTerminal(::isatty(::fileno(err)) == 1) {}
+
+void HumanOutput::Message(const std::string& text, MessageIcon) {
+    ClearBar();
+    std::fprintf(m_err, "%s\n", OneLine(text).c_str());
+    std::fflush(m_err);
+}
+
+void HumanOutput::ProgressOpen(const std::string& caption, int total) { DrawBar(caption, 0, total); }
+
+void HumanOutput::Progress(const std::string& caption, int position, int total) {
+    DrawBar(caption, position, total);
+}
+
+// The run is over: the bar goes, as the window's progress display does.
+void HumanOutput::ProgressClose() { ClearBar(); }
+
+void HumanOutput::DrawBar(const std::string& caption, int position, int total) {
+    if (!m_bTerminal) return;
+    const int percent = ProgressPercent(position, total);
+    const int filled = percent * kBarWidth / 100;
+    std::fprintf(m_err, "\r%-6s [%s%s] %3d%%", caption.c_str(), std::string(filled, '#').c_str(),
+                 std::string(kBarWidth - filled, ' ').c_str(), percent);
+    std::fflush(m_err);
+    m_bBarShown = true;
+}
+
+void HumanOutput::ClearBar() {
+    if (!m_bBarShown) return;
+    std::fputs("\r\033[K", m_err);
+    std::fflush(m_err);
+    m_bBarShown = false;
+}
+
+void HumanOutput::Entry(int, const DeviceEntry& entry, const std::optional<std::string>& path) {
+    if (path) std::fprintf(m_out, "%-16s %s\n", entry.text.c_str(), path->c_str());
+}
+
+void HumanOutput::Image(const ImageSummary& s) {
+    std::fprintf(m_out, "format   %s\nresult   %d\nsize     %u (0x%X)\nlowest   0x%08X\nhighest  0x%08X\n",
+                 ImageFormatName(s.format), s.result, s.size, s.size, s.lowest, s.highest);
+}
+
+void HumanOutput::Cells(const std::vector<CellRun>& runs) {
+    for (const CellRun& run : runs) {
+        for (uint32_t offset = 0; offset < run.bytes.size(); offset += kBytesPerLine) {
+            std::fprintf(m_out, "%08X ", run.start + offset);
+            for (uint32_t k = offset; k < offset + kBytesPerLine && k < run.bytes.size(); ++k)
+                std::fprintf(m_out, " %02X", run.bytes[k]);
+            std::fputc('\n', m_out);
+        }
+    }
+}
+
+void HumanOutput::Note(const std::string& text) {
+    ClearBar();
+    std::fprintf(m_err, "tavrin-cli: %s\n", text.c_str());
+}

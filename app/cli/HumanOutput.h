@@ -1,0 +1,36 @@
+// The form for a person: what a command lists on standard output, the
+// messages on standard error one per line, and a progress bar on standard
+// error when that is a terminal.
+#pragma once
+
+#include <cstdio>
+
+#include "app/cli/CliOutput.h"
+
+class HumanOutput : public CliOutput {
+public:
+    HumanOutput(std::FILE* out, std::FILE* err);
+
+    void Message(const std::string& text, MessageIcon icon) override;
+    void ProgressOpen(const std::string& caption, int total) override;
+    void Progress(const std::string& caption, int position, int total) override;
+    void ProgressClose() override;
+    // Lists only the entries that lead to a device; --json lists them all.
+    void Entry(int index, const DeviceEntry& entry, const std::optional<std::string>& path) override;
+    void Image(const ImageSummary& summary) override;
+    void Cells(const std::vector<CellRun>& runs) override;
+    void Note(const std::string& text) override;
+    void Result(bool) override {}
+
+private:
+    void DrawBar(const std::string& caption, int position, int total);
+    void ClearBar();
+
+    std::FILE* m_out;
+    std::FILE* m_err;
+    bool m_bTerminal;
+    bool m_bBarShown = false;
+};
+
+// The text of a message box on one line: each run of line ends becomes one blank.
+std::string OneLine(const std::string& text);

@@ -1,0 +1,69 @@
+#include "app/cli/JsonOutput.h"
+
+#include "app/cli/ImageFormatName.h"
+#include "app/cli/JsonText.h"
+#include "programming/ProgressPercent.h"
+
+namespace {
+
+const char* IconName(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::Warning: return "warning";
+    case MessageIcon::Error: return "error";
+    case MessageIcon::Information: break;
+    }
+    return "information";
+}
+
+std::string HexBytes(const std::vector<uint8_t>& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(2 * bytes.size());
+    for (uint8_t b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 0xF];
+    }
+    return text;
+}
+
+}  // namespace
+
+void JsonOutput::Line(const std::string& object) {
+    std::fputs(object.c_str(), m_out);
+    std::fputc('\n', m_out);
+    std::fflush(m_out);
+}
+
+void JsonOutput::Message(const std::string& text, MessageIcon icon) {
+    Line(std::string(R"({"event":"message","icon":")") + IconName(icon) + R"(","text":)" + JsonString(text) + "}");
+}
+
+void JsonOutput::Progress(const std::string& caption, int position, int total) {
+    Line(R"({"event":"progress","caption":)" + JsonString(caption) + R"(,"position":)" + std::to_string(position) +
+         R"(,"total":)" + std::to_string(total) + R"(,"percent":)" +
+         std::to_string(ProgressPercent(position, total)) + "}");
+}
+
+void JsonOutput::Entry(int index, const DeviceEntry& entry, const std::optional<std::string>& path) {
+    Line(R"({"event":"entry","index":)" + std::to_string(index) + R"(,"text":)" + JsonString(entry.text) +
+         R"(,"item":)" + std::to_string(entry.item) + R"(,"path":)" + (path ? JsonString(*path) : "null") + "}");
+}
+
+void JsonOutput::Image(const ImageSummary& s) {
+    Line(std::string(R"({"event":"image","format":")") + ImageFormatName(s.format) + R"(","result":)" +
+         std::to_string(s.result) + R"(,"size":)" + std::to_string(s.size) + R"(,"lowest":)" +
+         std::to_string(s.lowest) + R"(,"highest":)" + std::to_string(s.highest) + "}");
+}
+
+void JsonOutput::Cells(const std::vector<CellRun>& runs) {
+    std::string object = R"({"event":"cells","runs":[)";
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (i > 0) object += ',';
+        object += '[' + std::to_string(runs[i].start) + ",\"" + HexBytes(runs[i].bytes) + "\"]";
+    }
+    Line(object + "]}");
+}
+
+void JsonOutput::Result(bool ok) {
+    Line(std::string(R"({"event":"result","ok":)") + (ok ? "true" : "false") + "}");
+}

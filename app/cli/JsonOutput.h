@@ -1,0 +1,27 @@
+// The --json form: one JSON object per line on standard output, each line
+// flushed as it is written so that a reader can follow a run as it goes.
+#pragma once
+
+#include <cstdio>
+
+#include "app/cli/CliOutput.h"
+
+class JsonOutput : public CliOutput {
+public:
+    explicit JsonOutput(std::FILE* out) : m_out(out) {}
+
+    void Message(const std::string& text, MessageIcon icon) override;
+    void ProgressOpen(const std::string&, int) override {}
+    void Progress(const std::string& caption, int position, int total) override;
+    void ProgressClose() override {}
+    void Entry(int index, const DeviceEntry& entry, const std::optional<std::string>& path) override;
+    void Image(const ImageSummary& summary) override;
+    void Cells(const std::vector<CellRun>& runs) override;
+    void Note(const std::string&) override {}
+    void Result(bool ok) override;
+
+private:
+    void Line(const std::string& object);
+
+    std::FILE* m_out;
+};

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/cli/CliEvents.h"
+#include "tests/cli/CliProcess.h"
+#include "tests/programming/BoardRun.h"
+
+namespace {
+
+CliRun RunIn(const BoardRun& board, const std::vector<std::string>& args, bool errOnTerminal = false) {
+    return RunCli({args, board.dir.Path().string(), errOnTerminal});
+}
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+const char kEndWithStart[] =
+    "プログラミング終了しました。リセットベクタへジャンプします。\n\n"
+    "シリアル通信機能はOKボタンをクリックした後に使用可能になります。";
+
+}  // namespace
+
+TEST(CliFlash, ThroughADevicePathWritesTheFileWithFullEraseByDefault) {
+    BoardRun board("mega328");
+    const CliRun run =
+        RunIn(board, {"flash", Fixture("blink.hex"), "--port", board.board.PtyPath(), "--json"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::vector<JsonValue> events = JsonEvents(run.out);
+    EXPECT_EQ(MessageLines(events), std::vector<std::string>{"information:プログラミング終了"});
+    EXPECT_TRUE(ResultOk(events));
+
+    // Full erase covers the whole programmable Flash, 0x7C00 bytes in pages of 128.
+    const std::vector<JsonValue> progress = EventsNamed(events, "progress");
+    ASSERT_EQ(progress.size(), 0x7C00u / 128);
+    for (size_t i = 0; i < progress.size(); ++i) {
+        EXPECT_EQ(progress[i]["caption"].text, "FLASH");
+        EXPECT_EQ(progress[i]["total"].Integer(), 0x7C00);
+        EXPECT_EQ(progress[i]["position"].Integer(), static_cast<int64_t>(128 * i));
+        EXPECT_EQ(progress[i]["percent"].Integer(), static_cast<int64_t>(128 * i * 100 / 0x7C00));
+    }
+
+    const std::vector<uint8_t> image = Bytes(TempDir::Read(Fixture("blink.hex.fillff.bin")));
+    const std::vector<uint8_t> flash = board.board.Flash();
+    ASSERT_GE(flash.size(), image.size());
+    EXPECT_EQ(std::vector<uint8_t>(flash.begin(), flash.begin() + static_cast<std::ptrdiff_t>(image.size())), image);
+    // Nothing creates a settings file.
+    EXPECT_FALSE(std::filesystem::exists(board.dir.File("Kelvane.ini")));
+}
+
+TEST(CliEeprom, ThroughAComEntryOfTheSettingsFileOverwritesByDefault) {
+    TempDir preset;
+    const std::string eepromIn = preset.Write("eeprom.bin", std::string(1024, '\x55'));
+    BoardRun board("mega328", {"--eeprom-in", eepromIn});
+    // The erase modes of the window's settings do not apply to the command line.
+    const std::string ini = "[Setting]\nEepromErase=1\n[Ports]\nCOM1=" + board.board.PtyPath() + "\n";
+    board.dir.Write("Kelvane.ini", ini);
+
+    const CliRun run = RunIn(board, {"eeprom", Fixture("blink.eep"), "--port", "COM1"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "プログラミング終了\n");
+    EXPECT_EQ(run.out, "");
+
+    const std::vector<uint8_t> image = Bytes(TempDir::Read(Fixture("blink.eep.fillff.bin")));
+    const std::vector<uint8_t> eeprom = board.board.Eeprom();
+    ASSERT_EQ(eeprom.size(), 1024u);
+    EXPECT_EQ(std::vector<uint8_t>(eeprom.begin(), eeprom.begin() + static_cast<std::ptrdiff_t>(image.size())),
+              image);
+    // Overwrite leaves every block the file does not touch as it was (full
+    // erase would write them all).
+    for (size_t a = 16; a < eeprom.size(); ++a) ASSERT_EQ(eeprom[a], 0x55) << a;
+    EXPECT_EQ(TempDir::Read(board.dir.File("Kelvane.ini")), ini);
+}
+
+TEST(CliFlash, RunFromResetKeepsTheMessageWholeInJsonAndOnOneLineForAPerson) {
+    BoardRun board("mega328");
+    const std::vector<std::string> args = {"flash", Fixture("blink.hex"), "--port", board.board.PtyPath(), "--run"};
+    std::vector<std::string> jsonArgs = args;
+    jsonArgs.push_back("--json");
+    const CliRun json = RunIn(board, jsonArgs);
+    EXPECT_EQ(json.status, 0);
+    const std::vector<JsonValue> messages = EventsNamed(JsonEvents(json.out), "message");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]["text"].text, kEndWithStart);
+    EXPECT_NE(json.out.find("ジャンプします。\\n\\nシリアル"), std::string::npos);
+    EXPECT_TRUE(board.board.WaitForTranscript("-- start application"));
+
+    const CliRun human = RunIn(board, args);
+    EXPECT_EQ(human.status, 0);
+    EXPECT_EQ(human.err,
+              "プログラミング終了しました。リセットベクタへジャンプします。 "
+              "シリアル通信機能はOKボタンをクリックした後に使用可能になります。\n");
+}
+
+TEST(CliFlash, ShowsAProgressBarOnlyOnATerminal) {
+    BoardRun board("mega88");
+    const CliRun run = RunIn(board, {"flash", Fixture("blink.hex"), "--port", board.board.PtyPath(), "--erase", "page"},
+                             true);
+    EXPECT_EQ(run.status, 0);
+    // 302 bytes in pages of 64: updates at 0, 64, 128, 192 and 256.
+    EXPECT_NE(run.err.find("\rFLASH  ["), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("]   0%"), std::string::npos);
+    EXPECT_NE(run.err.find("]  42%"), std::string::npos);
+    // The bar is gone before the end message, as the progress window is.
+    EXPECT_NE(run.err.find("\r\033[Kプログラミング終了\r\n"), std::string::npos);
+}
+
+TEST(CliFlash, AFileWithoutDataFailsWithoutTouchingTheBoard) {
+    BoardRun board("mega328");
+    const std::string file = board.dir.Write("empty.hex", ":00000001FF\n");
+    const CliRun json = RunIn(board, {"flash", file, "--port", board.board.PtyPath(), "--json"});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.out, "{\"event\":\"result\",\"ok\":false}\n");
+
+    const CliRun human = RunIn(board, {"eeprom", file, "--port", board.board.PtyPath()});
+    EXPECT_EQ(human.status, 1);
+    EXPECT_EQ(human.err, "tavrin-cli: " + file + ": no data to program; nothing was written\n");
+    EXPECT_TRUE(board.PcBytes().empty());
+}
+
+TEST(CliFlash, APortThatOpensNothingGetsTheWindowsMessage) {
+    BoardRun board("mega328");
+    board.dir.Write("Kelvane.ini", "[Ports]\nCOM7=" + board.dir.File("no-such-tty") + "\n");
+    for (const std::string& port : {std::string("COM7"), board.dir.File("no-such-tty")}) {
+        SCOPED_TRACE(port);
+        const CliRun run = RunIn(board, {"flash", Fixture("blink.hex"), "--port", port, "--json"});
+        EXPECT_EQ(run.status, 1);
+        const std::vector<JsonValue> events = JsonEvents(run.out);
+        EXPECT_EQ(MessageLines(events), std::vector<std::string>{"warning:デバイスとの通信ができません。"});
+        EXPECT_FALSE(ResultOk(events));
+    }
+}
+
+TEST(CliFlash, ALineThatGoesAwayMidRunEndsItWithAnError) {
+    // How far the run gets before it notices depends on timing; it fails
+    // either way, and a hung-up line does not keep the wait from ending.
+    BoardRun board("mega328", {"--close-after", "1"});
+    const CliRun run = RunIn(board, {"flash", Fixture("blink.hex"), "--port", board.board.PtyPath(), "--json"});
+    EXPECT_EQ(run.status, 1);
+    const std::vector<JsonValue> events = JsonEvents(run.out);
+    const std::vector<JsonValue> messages = EventsNamed(events, "message");
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back()["text"].text.rfind("通信", 0), 0u) << messages.back()["text"].text;
+    for (const JsonValue& m : messages) EXPECT_NE(m["icon"].text, "information");
+    EXPECT_FALSE(ResultOk(events));
+}

@@ -1,0 +1,130 @@
+// The command line and the window drive one core: for the same file, mode
+// and board they must put the same bytes on the wire and show the same
+// messages and progress. The window's side runs through the recording host.
+#include <gtest/gtest.h>
+
+#include "programming/SwitchPortPins.h"
+#include "tests/cli/CliEvents.h"
+#include "tests/cli/CliProcess.h"
+#include "tests/programming/BoardRun.h"
+
+namespace {
+
+enum class Operation { Flash, Eeprom, SwitchPort };
+
+struct SameRunCase {
+    const char* name;
+    const char* chip;
+    std::vector<std::string> boardOptions;
+    Operation operation;
+    const char* file;  // fixture; none for the switch port
+    std::vector<std::string> cliOptions;
+    int32_t erase;  // the same mode as the window's radio buttons give it
+    bool runFromReset;
+    int switchPortChoice;
+    int exitStatus;
+};
+
+const SameRunCase kCases[] = {
+    {"FlashPageErase", "mega328", {}, Operation::Flash, "blink.hex", {"--erase", "page"}, 2, false, 0, 0},
+    {"FlashFullEraseByDefault", "mega88", {}, Operation::Flash, "holes.hex", {}, 1, false, 0, 0},
+    {"FlashOverwrite", "mega328", {}, Operation::Flash, "holes.srec", {"--erase", "overwrite"}, 0, false, 0, 0},
+    {"FlashAbove64KiB", "mega128", {}, Operation::Flash, "blink-cross.hex", {"--erase=page"}, 2, false, 0, 0},
+    {"FlashAndStart", "mega168", {}, Operation::Flash, "blink.srec", {"--run"}, 1, true, 0, 0},
+    {"EepromOverwriteByDefault", "mega328", {}, Operation::Eeprom, "blink.eep", {}, 0, false, 0, 0},
+    {"EepromFullErase", "mega168", {}, Operation::Eeprom, "blink.eep", {"--erase", "full"}, 1, false, 0, 0},
+    {"SwitchPort", "mega128", {}, Operation::SwitchPort, nullptr, {"--pin", "PE7"}, 0, false,
+     EncodeSwitchPortResult(3, 2), 0},
+    {"VerifyError", "mega328", {"--verify-error-page", "0x80"}, Operation::Flash, "blink.hex", {}, 1, false, 0, 1},
+    {"UnknownIdentity", "mega88", {"--identity", "XX123456\\r\\n"}, Operation::Flash, "blink.hex", {}, 1, false, 0,
+     1},
+    {"WrongAcknowledgement", "mega328", {"--wrong-byte", "11:55"}, Operation::Eeprom, "blink.eep", {}, 0, false, 0,
+     1},
+    {"EepromBeyondTheDevice", "mega88", {}, Operation::Eeprom, "holes.hex", {"--erase=overwrite"}, 0, false, 0, 1},
+    {"NoAnswerInThreeSeconds", "mega328", {"--silent-at", "1"}, Operation::SwitchPort, nullptr, {"--pin", "PB5"}, 0,
+     false, EncodeSwitchPortResult(0, 0), 1},
+    {"SettingNotConfirmed", "mega88", {"--wrong-byte", "18:35"}, Operation::SwitchPort, nullptr, {"--pin", "PD2"}, 0,
+     false, EncodeSwitchPortResult(0, 1), 1},
+};
+
+void RunInTheWindow(const SameRunCase& c, TestHost& host) {
+    switch (c.operation) {
+    case Operation::Flash:
+        host.m_strFlashFile = Fixture(c.file);
+        host.m_nFlashErase = c.erase;
+        host.runFromReset = c.runFromReset;
+        host.ProgramFlash();
+        break;
+    case Operation::Eeprom:
+        host.m_strEepromFile = Fixture(c.file);
+        host.m_nEepromErase = c.erase;
+        host.ProgramEeprom();
+        break;
+    case Operation::SwitchPort:
+        host.switchPortDialogResult = c.switchPortChoice;
+        host.SetSwitchPort();
+        break;
+    }
+}
+
+std::vector<std::string> CliArgs(const SameRunCase& c, const std::string& port) {
+    static const char* const kCommands[] = {"flash", "eeprom", "switch-port"};
+    std::vector<std::string> args{kCommands[static_cast<int>(c.operation)]};
+    if (c.file) args.push_back(Fixture(c.file));
+    args.insert(args.end(), {"--port", port, "--json"});
+    args.insert(args.end(), c.cliOptions.begin(), c.cliOptions.end());
+    return args;
+}
+
+// caption:position/total of every update, in order.
+std::vector<std::string> WindowProgress(const TestHost& host) {
+    std::vector<std::string> updates;
+    for (const TestHost::Progress& p : host.progresses)
+        for (int position : p.positions)
+            updates.push_back(p.caption + ":" + std::to_string(position) + "/" + std::to_string(p.total));
+    return updates;
+}
+
+std::vector<std::string> CliProgress(const std::vector<JsonValue>& events) {
+    std::vector<std::string> updates;
+    for (const JsonValue& e : EventsNamed(events, "progress"))
+        updates.push_back(e["caption"].text + ":" + e["position"].text + "/" + e["total"].text);
+    return updates;
+}
+
+std::vector<std::string> WindowMessages(const TestHost& host) {
+    static const char* const kIcons[] = {"warning", "error", "information"};
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < host.messages.size(); ++i)
+        lines.push_back(std::string(kIcons[static_cast<int>(host.icons[i])]) + ":" + host.messages[i]);
+    return lines;
+}
+
+void PrintTo(const SameRunCase& c, std::ostream* os) { *os << c.name; }
+
+class CliSameRun : public ::testing::TestWithParam<SameRunCase> {};
+
+}  // namespace
+
+TEST_P(CliSameRun, PutsTheWindowsBytesOnTheWireAndShowsItsMessages) {
+    const SameRunCase& c = GetParam();
+    BoardRun window(c.chip, c.boardOptions);
+    RunInTheWindow(c, window.host);
+    ASSERT_TRUE(window.Idle());
+
+    BoardRun cli(c.chip, c.boardOptions);
+    const CliRun run = RunCli({CliArgs(c, cli.board.PtyPath()), cli.dir.Path().string(), false});
+    EXPECT_EQ(run.status, c.exitStatus) << run.out;
+    const std::vector<JsonValue> events = JsonEvents(run.out);
+    EXPECT_EQ(ResultOk(events), c.exitStatus == 0);
+
+    EXPECT_FALSE(window.PcBytes().empty());
+    EXPECT_FALSE(window.host.messages.empty());
+    EXPECT_EQ(cli.PcBytes(), window.PcBytes());
+    EXPECT_EQ(cli.Sent("BL"), window.Sent("BL"));
+    EXPECT_EQ(MessageLines(events), WindowMessages(window.host));
+    EXPECT_EQ(CliProgress(events), WindowProgress(window.host));
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, CliSameRun, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
