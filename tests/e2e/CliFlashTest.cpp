@@ -1,0 +1,25 @@
+#include <gtest/gtest.h>
+
+#include "tests/cli/CliEvents.h"
+#include "tests/e2e/FlashRunTest.h"
+
+namespace {
+
+class CliFlash : public FlashRunTest {};
+
+TEST_P(CliFlash, ProgramsTheGreetingThatThenRuns) {
+    SimulatedChip chip(EarlierProgramArguments(BootLoaderHex(Chip())));
+    const CliOutcome run = RunCliJson(
+        {"flash", GreetingHex(Chip()), "--port", chip.PortPath(), "--erase", EraseOption(Mode()), "--run"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(MessageLines(run.events), std::vector<std::string>{std::string("information:") + kStartMessage});
+    EXPECT_TRUE(ResultOk(run.events));
+    ExpectGreetingAndFlash(chip);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chips, CliFlash,
+                         ::testing::Combine(::testing::ValuesIn(FirmwareChips()),
+                                            ::testing::Values(EraseMode::Page, EraseMode::Full, EraseMode::Overwrite)),
+                         ChipAndModeName);
+
+}  // namespace

@@ -1,0 +1,29 @@
+#include "tests/e2e/SameMemory.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string Hex(unsigned value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+}  // namespace
+
+::testing::AssertionResult SameMemory(const std::vector<std::uint8_t>& dump,
+                                      const std::vector<std::uint8_t>& expected) {
+    if (dump.size() != expected.size()) {
+        return ::testing::AssertionFailure() << "the dump holds " << dump.size() << " bytes, not " << expected.size();
+    }
+    std::size_t first = dump.size();
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < dump.size(); ++i) {
+        if (dump[i] == expected[i]) continue;
+        if (differing++ == 0) first = i;
+    }
+    if (differing == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differing << " bytes differ, the first at 0x" << Hex(first, 5) << ": 0x"
+                                         << Hex(dump[first], 2) << " instead of 0x" << Hex(expected[first], 2);
+}
