@@ -59,7 +59,8 @@ TEST(SwitchPort, CancelledDialogSendsNothing) {
 }
 
 TEST(SwitchPortPins, ListsAndPreselection) {
-    EXPECT_EQ(SwitchPortNames(0), (std::vector<const char*>{"PB5", "PD2"}));
+    const auto& names = SwitchPortNames(0);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), (std::vector<std::string>{"PB5", "PD2"}));
     EXPECT_EQ(SwitchPortNames(2).size(), 2u);
     EXPECT_EQ(std::string(SwitchPortNames(3)[3]), "PG4");
     EXPECT_TRUE(SwitchPortNames(4).empty());

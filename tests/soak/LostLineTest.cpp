@@ -1,0 +1,204 @@
+// The board's line goes away in the middle of a run, as when the cable is
+// pulled or the USB adapter unplugged: the board process ends and its pty
+// closes. The run must end with a message that says what failed, give the
+// window back and close the link, and take at most one reply countdown after
+// the loss.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "link/ftd2xx.h"
+#include "programming/DeviceTable.h"
+#include "programming/Protocol.h"
+#include "tests/platform/FakeSysfs.h"
+#include "tests/soak/SoakHost.h"
+#include "tests/support/HexText.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestHost.h"
+#include "tests/support/VirtualBoard.h"
+
+namespace {
+
+enum class Run { Flash, Eeprom, SwitchPort };
+
+// When the board goes: once it has fallen silent at its --silent-at byte, so
+// that the core is waiting for exactly that reply; or once the progress
+// display has reached a position, so that the core is about to send.
+struct LostLineCase {
+    const char* name;
+    Run run;
+    int erase;
+    std::map<uint32_t, uint8_t> bytes;
+    int silentAt;          // 0: the board stays talkative
+    int loseAtProgress;    // -1: lose when silent
+    std::vector<std::string> messages;
+    bool usb = false;      // the board sits behind an FTDI adapter, not on a serial port
+};
+
+void PrintTo(const LostLineCase& c, std::ostream* os) { *os << c.name; }
+
+std::map<uint32_t, uint8_t> Bytes(uint32_t from, uint32_t count) {
+    std::map<uint32_t, uint8_t> bytes;
+    AddRange(bytes, from, count, [](uint32_t a) { return a * 5 + 3; });
+    return bytes;
+}
+
+class LosingHost : public TestHost {
+public:
+    explicit LosingHost(VirtualBoard& board) : board_(board) {}
+
+    int loseAtProgress = -1;
+    bool loseWhenSilent = false;
+    long ticksAtLoss = -1;
+
+    bool Lost() const { return ticksAtLoss >= 0; }
+
+    void PumpMessage() override {
+        if (loseWhenSilent && !Lost() && BoardFellSilent(board_)) Lose();
+        TestHost::PumpMessage();
+    }
+    std::unique_ptr<ProgressDisplay> CreateProgressDlg(int total, const std::string& caption) override {
+        return std::make_unique<Watched>(*this, TestHost::CreateProgressDlg(total, caption));
+    }
+
+private:
+    void Lose() {
+        board_.Stop();
+        ticksAtLoss = ticks;
+    }
+
+    class Watched : public ProgressDisplay {
+    public:
+        Watched(LosingHost& host, std::unique_ptr<ProgressDisplay> shown) : host_(host), shown_(std::move(shown)) {}
+        void SetProgress(int position) override {
+            shown_->SetProgress(position);
+            if (position == host_.loseAtProgress && !host_.Lost()) host_.Lose();
+        }
+
+    private:
+        LosingHost& host_;
+        std::unique_ptr<ProgressDisplay> shown_;
+    };
+
+    VirtualBoard& board_;
+};
+
+// The board's pty as the port of an FTDI adapter in a sysfs tree of its
+// own, for the life of the object.
+class UsbAdapter {
+public:
+    UsbAdapter(const VirtualBoard& board, const DeviceInfo& device) : sysfs_(dir_.Path().string()) {
+        // DEVNAME is the node's path below /dev: "pts/N".
+        sysfs_.AddUsbPort({.tty = "ttyUSB0",
+                           .devName = board.PtyPath().substr(std::string("/dev/").size()),
+                           .serial = DeviceSerialNumber[1],
+                           .product = device.name});
+        ftd2xx_test::Reset();
+        ftd2xx_test::SetRoots(sysfs_.SysRoot(), "/dev");
+    }
+    ~UsbAdapter() { ftd2xx_test::Reset(); }
+
+private:
+    TempDir dir_;
+    FakeSysfs sysfs_;
+};
+
+struct LostLineRun {
+    TempDir dir;
+    VirtualBoard board;
+    LosingHost host;
+    std::unique_ptr<UsbAdapter> adapter;
+
+    explicit LostLineRun(const LostLineCase& c)
+        : board("mega88", c.silentAt > 0 ? std::vector<std::string>{"--silent-at", std::to_string(c.silentAt)}
+                                         : std::vector<std::string>{}),
+          host(board) {
+        host.loseWhenSilent = c.loseAtProgress < 0;
+        host.loseAtProgress = c.loseAtProgress;
+        if (c.usb) {
+            adapter = std::make_unique<UsbAdapter>(board, DeviceTable[1]);
+            host.SelectEntry(DeviceTable[1].name);
+        } else {
+            host.SelectEntry(board.PtyPath());
+        }
+    }
+
+    void Start(const LostLineCase& c) {
+        host.m_strFlashFile = dir.Write("flash.hex", IntelHex(c.bytes));
+        host.m_strEepromFile = dir.Write("eeprom.hex", IntelHex(c.bytes));
+        host.m_nFlashErase = c.erase;
+        host.m_nEepromErase = c.erase;
+        host.switchPortDialogResult = 3 + (1 << 16);
+        switch (c.run) {
+        case Run::Flash: host.ProgramFlash(); break;
+        case Run::Eeprom: host.ProgramEeprom(); break;
+        case Run::SwitchPort: host.SetSwitchPort(); break;
+        }
+    }
+
+    void ExpectEndedAfterTheLoss() {
+        ASSERT_TRUE(host.Lost()) << "the run ended before the line went";
+        for (MessageIcon icon : host.icons) EXPECT_NE(icon, MessageIcon::Information);
+        EXPECT_LE(host.ticks - host.ticksAtLoss, REPLY_TIMEOUT_TICKS);
+        EXPECT_TRUE(host.windowEnabled);
+        EXPECT_EQ(host.m_bBusy, 0);
+        EXPECT_EQ(host.m_link.Kind(), LINK_NONE);
+        for (const TestHost::Progress& p : host.progresses) EXPECT_TRUE(p.destroyed);
+    }
+};
+
+class LostLine : public ::testing::TestWithParam<LostLineCase> {};
+
+// Reply bytes from 1: the identity takes 1 to 10. A plain page of the mega88
+// is acknowledged at 11 and 12 and answered at 13; a masked page is ready at
+// 11, acknowledged at 12 and 13; an EEPROM block is acknowledged at 11 (a
+// masked one is ready at 11 and acknowledged at 12).
+const LostLineCase kCases[] = {
+    {"IdentityAwaited", Run::Flash, 2, Bytes(0, 64), 1, -1, {"ブートローダからの応答がありません。"}},
+    {"FlashPieceAcknowledgementAwaited", Run::Flash, 2, Bytes(0, 64), 11, -1,
+     {"通信タイムアウトエラー(2)", "通信エラー(2-00)"}},
+    {"FlashPageResultAwaited", Run::Flash, 2, Bytes(0, 64), 13, -1, {"通信タイムアウトエラー(3)", "通信エラー(4-00)"}},
+    {"FlashMaskedPageReadyAwaited", Run::Flash, 0, Bytes(3, 1), 11, -1,
+     {"通信タイムアウトエラー(1)", "通信エラー(1-00)"}},
+    {"FlashMaskedPageBetweenItsPieces", Run::Flash, 0, Bytes(3, 1), 12, -1,
+     {"通信タイムアウトエラー(2)", "通信エラー(2-00)"}},
+    {"FlashBetweenPages", Run::Flash, 2, Bytes(0, 128), 0, 0x00, {"line 261: 送信エラー(5)", "通信エラー(1)"}},
+    {"FlashBetweenErases", Run::Flash, 1, Bytes(0, 64), 0, 0x80, {"line 261: 送信エラー(5)", "通信エラー(C)"}},
+    {"EepromMaskedBlockAcknowledgementAwaited", Run::Eeprom, 0, Bytes(2, 1), 12, -1,
+     {"通信タイムアウトエラー(6)", "通信エラー(6-00)"}},
+    {"EepromBlockResultAwaited", Run::Eeprom, 0, Bytes(0, 16), 12, -1,
+     {"通信タイムアウトエラー(7)", "通信エラー(8-00)"}},
+    {"EepromBetweenBlocks", Run::Eeprom, 0, Bytes(0, 32), 0, 0x00,
+     {"line 261: 送信エラー(5)", "通信エラー(5)"}},
+    {"SwitchPortSettingAwaited", Run::SwitchPort, 0, {}, 11, -1, {"通信タイムアウトエラー(0)"}},
+    {"UsbFlashBetweenPages", Run::Flash, 2, Bytes(0, 128), 0, 0x00,
+     {"line 247: ドライバ呼び出しエラー(4)", "通信エラー(1)"}, true},
+};
+
+const LostLineCase kUsbWait = {"UsbFlashPieceAcknowledgementAwaited", Run::Flash, 2, Bytes(0, 64), 11, -1, {}, true};
+const std::string kQueueStatusFailed = "line 343: ドライバ呼び出しエラー(4)";
+
+}  // namespace
+
+TEST_P(LostLine, RunEndsWithTheFailingStepReported) {
+    const LostLineCase& c = GetParam();
+    LostLineRun run(c);
+    run.Start(c);
+    run.ExpectEndedAfterTheLoss();
+    EXPECT_EQ(run.host.messages, c.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pty, LostLine, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<LostLineCase>& info) { return info.param.name; });
+
+TEST(LostLine, UsbAdapterUnpluggedWhileAReplyIsAwaitedEndsTheRun) {
+    LostLineRun run(kUsbWait);
+    run.Start(kUsbWait);
+    run.ExpectEndedAfterTheLoss();
+    ASSERT_GE(run.host.messages.size(), 3u);
+    EXPECT_EQ(run.host.messages.front(), kQueueStatusFailed);
+    const std::vector<std::string> last(run.host.messages.end() - 2, run.host.messages.end());
+    EXPECT_EQ(last, (std::vector<std::string>{"通信タイムアウトエラー(2)", "通信エラー(2-00)"}));
+}
+

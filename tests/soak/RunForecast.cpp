@@ -1,0 +1,75 @@
+#include "tests/soak/RunForecast.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "programming/DeviceTable.h"
+#include "programming/Protocol.h"
+
+namespace {
+
+uint32_t PresentIn(const std::map<uint32_t, uint8_t>& bytes, uint32_t from, uint32_t to) {
+    return static_cast<uint32_t>(std::distance(bytes.lower_bound(from), bytes.lower_bound(to)));
+}
+
+// The replies to one write: the ready byte of a masked write, an
+// acknowledgement per piece and the result.
+void AppendWrite(RunForecast& forecast, bool masked, uint32_t payload, uint32_t piece) {
+    if (masked) forecast.replies.push_back(REPLY_READY);
+    forecast.replies.insert(forecast.replies.end(), payload / piece, REPLY_CHUNK_OK);
+    forecast.replies.push_back(RESULT_OK);
+    ++forecast.commands;
+}
+
+void ForecastFlash(const RunSpec& spec, uint32_t size, RunForecast& forecast) {
+    const DeviceInfo& device = DeviceTable[spec.row];
+    const uint32_t page = 2 * static_cast<uint32_t>(device.pageWords);
+    // Full erase covers the whole Flash; otherwise the image ends on a whole word.
+    if (spec.erase == 1)
+        size = std::max(size, static_cast<uint32_t>(device.flashLast) + 1);
+    else
+        size += size % 2;
+    for (uint32_t g = 0; g < size; g += page) {
+        const uint32_t present = PresentIn(spec.bytes, g, g + page);
+        if (present == 0) {
+            if (spec.erase == 1) {
+                forecast.replies.push_back(RESULT_OK);
+                ++forecast.commands;
+            }
+            continue;
+        }
+        const bool masked = spec.erase == 0 && present < page;
+        AppendWrite(forecast, masked, masked ? 2 * page : page, masked ? FLASH_MASKED_PIECE : FLASH_PLAIN_PIECE);
+        forecast.written.insert(g);
+    }
+}
+
+void ForecastEeprom(const RunSpec& spec, uint32_t size, RunForecast& forecast) {
+    if (spec.erase == 1) size = std::max(size, static_cast<uint32_t>(DeviceTable[spec.row].eepromSize));
+    for (uint32_t i = 0; i < size; i += EEPROM_BLOCK) {
+        // A block is judged over the part of it that the image covers.
+        const uint32_t share = std::min<uint32_t>(size - i, EEPROM_BLOCK);
+        const uint32_t present = PresentIn(spec.bytes, i, i + share);
+        if (spec.erase == 0 && present == 0) continue;
+        const bool masked = spec.erase == 0 && present < share;
+        // A block goes in one piece.
+        const uint32_t payload = masked ? 2 * EEPROM_BLOCK : EEPROM_BLOCK;
+        AppendWrite(forecast, masked, payload, payload);
+        forecast.written.insert(i);
+    }
+}
+
+}  // namespace
+
+RunForecast ForecastRun(const RunSpec& spec) {
+    RunForecast forecast;
+    const char* identity = DeviceTable[spec.row].idReply;
+    forecast.replies.assign(identity, identity + std::strlen(identity));
+    forecast.commands = 1;
+    const uint32_t size = spec.bytes.empty() ? 0 : spec.bytes.rbegin()->first + 1;
+    if (spec.memory == Memory::Flash)
+        ForecastFlash(spec, size, forecast);
+    else
+        ForecastEeprom(spec, size, forecast);
+    return forecast;
+}
