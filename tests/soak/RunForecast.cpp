@@ -21,37 +21,37 @@ void AppendWrite(RunForecast& forecast, bool masked, uint32_t payload, uint32_t 
     ++forecast.commands;
 }
 
-void ForecastFlash(const RunSpec& spec, uint32_t size, RunForecast& forecast) {
-    const DeviceInfo& device = DeviceTable[spec.row];
+void ForecastFlash(const RunSpec& plan, uint32_t size, RunForecast& forecast) {
+    const DeviceInfo& device = DeviceTable[plan.row];
     const uint32_t page = 2 * static_cast<uint32_t>(device.pageWords);
     // Full erase covers the whole Flash; otherwise the image ends on a whole word.
-    if (spec.erase == 1)
+    if (plan.erase == 1)
         size = std::max(size, static_cast<uint32_t>(device.flashLast) + 1);
     else
         size += size % 2;
     for (uint32_t g = 0; g < size; g += page) {
-        const uint32_t present = PresentIn(spec.bytes, g, g + page);
+        const uint32_t present = PresentIn(plan.bytes, g, g + page);
         if (present == 0) {
-            if (spec.erase == 1) {
+            if (plan.erase == 1) {
                 forecast.replies.push_back(RESULT_OK);
                 ++forecast.commands;
             }
             continue;
         }
-        const bool masked = spec.erase == 0 && present < page;
+        const bool masked = plan.erase == 0 && present < page;
         AppendWrite(forecast, masked, masked ? 2 * page : page, masked ? FLASH_MASKED_PIECE : FLASH_PLAIN_PIECE);
         forecast.written.insert(g);
     }
 }
 
-void ForecastEeprom(const RunSpec& spec, uint32_t size, RunForecast& forecast) {
-    if (spec.erase == 1) size = std::max(size, static_cast<uint32_t>(DeviceTable[spec.row].eepromSize));
+void ForecastEeprom(const RunSpec& plan, uint32_t size, RunForecast& forecast) {
+    if (plan.erase == 1) size = std::max(size, static_cast<uint32_t>(DeviceTable[plan.row].eepromSize));
     for (uint32_t i = 0; i < size; i += EEPROM_BLOCK) {
         // A block is judged over the part of it that the image covers.
         const uint32_t share = std::min<uint32_t>(size - i, EEPROM_BLOCK);
-        const uint32_t present = PresentIn(spec.bytes, i, i + share);
-        if (spec.erase == 0 && present == 0) continue;
-        const bool masked = spec.erase == 0 && present < share;
+        const uint32_t present = PresentIn(plan.bytes, i, i + share);
+        if (plan.erase == 0 && present == 0) continue;
+        const bool masked = plan.erase == 0 && present < share;
         // A block goes in one piece.
         const uint32_t payload = masked ? 2 * EEPROM_BLOCK : EEPROM_BLOCK;
         AppendWrite(forecast, masked, payload, payload);
@@ -61,15 +61,15 @@ void ForecastEeprom(const RunSpec& spec, uint32_t size, RunForecast& forecast) {
 
 }  // namespace
 
-RunForecast ForecastRun(const RunSpec& spec) {
+RunForecast ForecastRun(const RunSpec& plan) {
     RunForecast forecast;
-    const char* identity = DeviceTable[spec.row].idReply;
+    const char* identity = DeviceTable[plan.row].idReply;
     forecast.replies.assign(identity, identity + std::strlen(identity));
     forecast.commands = 1;
-    const uint32_t size = spec.bytes.empty() ? 0 : spec.bytes.rbegin()->first + 1;
-    if (spec.memory == Memory::Flash)
-        ForecastFlash(spec, size, forecast);
+    const uint32_t size = plan.bytes.empty() ? 0 : plan.bytes.rbegin()->first + 1;
+    if (plan.memory == Memory::Flash)
+        ForecastFlash(plan, size, forecast);
     else
-        ForecastEeprom(spec, size, forecast);
+        ForecastEeprom(plan, size, forecast);
     return forecast;
 }

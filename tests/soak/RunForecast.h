@@ -25,4 +25,4 @@ struct RunForecast {
     std::set<uint32_t> written;    // addresses of the pages or blocks written
 };
 
-RunForecast ForecastRun(const RunSpec& spec);
+RunForecast ForecastRun(const RunSpec& plan);

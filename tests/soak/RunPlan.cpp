@@ -13,13 +13,13 @@ uint32_t Uniform(std::mt19937& random, uint32_t from, uint32_t to) {
 }  // namespace
 
 RunSpec PlanRun(std::mt19937& random) {
-    RunSpec spec;
-    spec.row = static_cast<int>(Uniform(random, 1, DEVICE_COUNT - 1));
-    const DeviceInfo& device = DeviceTable[spec.row];
-    spec.memory = Uniform(random, 0, 4) < 3 ? Memory::Flash : Memory::Eeprom;
-    const bool flash = spec.memory == Memory::Flash;
-    spec.erase = static_cast<int>(Uniform(random, 0, flash ? 2 : 1));
-    spec.runFromReset = flash && Uniform(random, 0, 3) == 0;
+    RunSpec plan;
+    plan.row = static_cast<int>(Uniform(random, 1, DEVICE_COUNT - 1));
+    const DeviceInfo& device = DeviceTable[plan.row];
+    plan.memory = Uniform(random, 0, 4) < 3 ? Memory::Flash : Memory::Eeprom;
+    const bool flash = plan.memory == Memory::Flash;
+    plan.erase = static_cast<int>(Uniform(random, 0, flash ? 2 : 1));
+    plan.runFromReset = flash && Uniform(random, 0, 3) == 0;
 
     const uint32_t memorySize =
         flash ? static_cast<uint32_t>(device.flashLast) + 1 : static_cast<uint32_t>(device.eepromSize);
@@ -35,7 +35,7 @@ RunSpec PlanRun(std::mt19937& random) {
             length = unit * Uniform(random, 1, 2);
         }
         length = std::min(length, memorySize - start);
-        for (uint32_t a = start; a < start + length; ++a) spec.bytes[a] = static_cast<uint8_t>(random());
+        for (uint32_t a = start; a < start + length; ++a) plan.bytes[a] = static_cast<uint8_t>(random());
     }
-    return spec;
+    return plan;
 }

@@ -29,7 +29,7 @@ const char* FaultName(FaultKind kind) {
     return names[static_cast<int>(kind)];
 }
 
-Fault ChooseFault(std::mt19937& random, const RunSpec& spec, const RunForecast& forecast) {
+Fault ChooseFault(std::mt19937& random, const RunSpec& plan, const RunForecast& forecast) {
     // Weights of none, silence, wrong byte, result error, verify error, closed line.
     std::discrete_distribution<int> weights{15, 20, 20, 15, 15, 15};
     Fault fault;
@@ -59,7 +59,7 @@ Fault ChooseFault(std::mt19937& random, const RunSpec& spec, const RunForecast& 
     }
     case FaultKind::VerifyError: {
         // Mostly a unit the run writes; else the unit past the last one written.
-        const uint32_t unit = spec.memory == Memory::Eeprom ? EEPROM_BLOCK : 2 * DeviceTable[spec.row].pageWords;
+        const uint32_t unit = plan.memory == Memory::Eeprom ? EEPROM_BLOCK : 2 * DeviceTable[plan.row].pageWords;
         const std::vector<uint32_t> written(forecast.written.begin(), forecast.written.end());
         fault.address =
             Uniform(random, 0, 3) > 0 ? written[Uniform(random, 0, written.size() - 1)] : written.back() + unit;

@@ -50,11 +50,11 @@ unsigned long EnvNumber(const char* name, unsigned long fallback) {
     return text && *text ? std::strtoul(text, nullptr, 0) : fallback;
 }
 
-std::string Describe(int index, const RunSpec& spec, const Fault& fault, bool hit) {
+std::string Describe(int index, const RunSpec& plan, const Fault& fault, bool hit) {
     std::ostringstream text;
-    text << "run " << index << ": " << kChips[spec.row] << (spec.memory == Memory::Flash ? " Flash" : " EEPROM")
-         << " erase " << spec.erase << (spec.runFromReset ? " run-from-reset" : "") << ", " << spec.bytes.size()
-         << " bytes from 0x" << std::hex << spec.bytes.begin()->first << " to 0x" << spec.bytes.rbegin()->first
+    text << "run " << index << ": " << kChips[plan.row] << (plan.memory == Memory::Flash ? " Flash" : " EEPROM")
+         << " erase " << plan.erase << (plan.runFromReset ? " run-from-reset" : "") << ", " << plan.bytes.size()
+         << " bytes from 0x" << std::hex << plan.bytes.begin()->first << " to 0x" << plan.bytes.rbegin()->first
          << std::dec << "; fault " << FaultName(fault.kind) << " " << fault.position << " 0x" << std::hex
          << int{fault.value} << " 0x" << fault.address << std::dec << (hit ? " (meets the run)" : " (misses the run)");
     return text.str();
@@ -109,29 +109,29 @@ TEST(Soak, EveryRunEndsAndReportsSuccessExactlyWhenNoFaultMetIt) {
             descriptorsWarm = OpenDescriptors();
             residentWarm = ResidentKiB();
         }
-        RunSpec spec = PlanRun(random);
-        const RunForecast forecast = ForecastRun(spec);
-        const Fault fault = ChooseFault(random, spec, forecast);
+        RunSpec plan = PlanRun(random);
+        const RunForecast forecast = ForecastRun(plan);
+        const Fault fault = ChooseFault(random, plan, forecast);
         // A line that closes after the last write would fail the start command
         // that follows a success: keep that apart from the faults counted here.
-        if (fault.kind == FaultKind::ClosedLine) spec.runFromReset = false;
+        if (fault.kind == FaultKind::ClosedLine) plan.runFromReset = false;
         const bool hit = Hits(fault, forecast);
-        SCOPED_TRACE(Describe(done, spec, fault, hit));
+        SCOPED_TRACE(Describe(done, plan, fault, hit));
 
         // The board, the folder and the transcript of a BoardRun, with a host
         // that does not wait out a silent board.
-        BoardRun run(kChips[spec.row], BoardOptions(fault, spec.memory));
+        BoardRun run(kChips[plan.row], BoardOptions(fault, plan.memory));
         SoakHost host(run.board);
         host.SelectEntry(run.board.PtyPath());
         host.quietMs = kQuietMs;
-        host.runFromReset = spec.runFromReset;
-        if (spec.memory == Memory::Flash) {
-            host.m_strFlashFile = run.dir.Write("flash.hex", IntelHex(spec.bytes));
-            host.m_nFlashErase = spec.erase;
+        host.runFromReset = plan.runFromReset;
+        if (plan.memory == Memory::Flash) {
+            host.m_strFlashFile = run.dir.Write("flash.hex", IntelHex(plan.bytes));
+            host.m_nFlashErase = plan.erase;
             host.ProgramFlash();
         } else {
-            host.m_strEepromFile = run.dir.Write("eeprom.hex", IntelHex(spec.bytes));
-            host.m_nEepromErase = spec.erase;
+            host.m_strEepromFile = run.dir.Write("eeprom.hex", IntelHex(plan.bytes));
+            host.m_nEepromErase = plan.erase;
             host.ProgramEeprom();
         }
         const std::vector<uint8_t> boardSent = run.Sent("BL");
@@ -147,8 +147,8 @@ TEST(Soak, EveryRunEndsAndReportsSuccessExactlyWhenNoFaultMetIt) {
         if (success) {
             EXPECT_EQ(host.messages.size(), 1u);
             EXPECT_EQ(boardSent, RepliesWith(fault, forecast.replies));
-            const std::vector<uint8_t> memory = spec.memory == Memory::Flash ? run.board.Flash() : run.board.Eeprom();
-            for (const auto& [address, value] : spec.bytes) {
+            const std::vector<uint8_t> memory = plan.memory == Memory::Flash ? run.board.Flash() : run.board.Eeprom();
+            for (const auto& [address, value] : plan.bytes) {
                 ASSERT_LT(address, memory.size());
                 ASSERT_EQ(memory[address], value) << "at 0x" << std::hex << address;
             }
