@@ -7,6 +7,7 @@
 #include <wx/log.h>
 
 #include "app/CQuellmarkDlg.h"
+#include "platform/ProcessSignals.h"
 
 wxIMPLEMENT_APP_NO_MAIN(CQuellmarkApp);
 
@@ -31,6 +32,10 @@ int CQuellmarkApp::OnExit() {
 }
 
 int main(int argc, char** argv) {
+    // Before anything is opened: a closed standard stream would otherwise
+    // become the serial port.
+    EnsureStandardStreams();
+    CatchStopSignals();
     // Log messages go to stderr: a modal log box would be a window of its own.
     wxLog::SetActiveTarget(new wxLogStderr);
     if (!wxEntryStart(argc, argv)) return 255;  // no display

@@ -17,8 +17,10 @@
 #include "app/DialogLayout.h"
 #include "app/Resource.h"
 #include "app/Version.h"
+#include "platform/ProcessSignals.h"
 #include "programming/CProgressDlg.h"
 #include "programming/CSetCheckPort.h"
+#include "programming/EraseMode.h"
 #include "res/bitmap130.xpm"
 #include "res/icon128.xpm"
 #include "res/icon129.xpm"
@@ -164,9 +166,13 @@ void CQuellmarkDlg::OnInitDialog(wxInitDialogEvent& event) {
     LoadSettings();
     m_nDevice = -1;
 
-    if (m_nFlashErase >= 0 && m_nFlashErase <= 2) m_radioFlashErase[2 - m_nFlashErase]->SetValue(true);
-    else m_radioFlashNone->SetValue(true);
-    m_radioEepromErase[m_nEepromErase == 1 ? 0 : 1]->SetValue(true);
+    switch (m_nFlashErase) {
+    case ERASE_PAGE: m_radioFlashErase[0]->SetValue(true); break;
+    case ERASE_FULL: m_radioFlashErase[1]->SetValue(true); break;
+    case ERASE_OVERWRITE: m_radioFlashErase[2]->SetValue(true); break;
+    default: m_radioFlashNone->SetValue(true); break;  // a stored number no button stands for
+    }
+    m_radioEepromErase[m_nEepromErase == ERASE_FULL ? 0 : 1]->SetValue(true);
 
     m_strFlashExt = "*.hex;*.srec;*.mot;*.gen";
     m_strEepromExt = "*.hex;*.srec;*.mot;*.eep;*.rom;*.eeprom;*.gen";
@@ -201,6 +207,13 @@ void CQuellmarkDlg::OnSysCommand(wxCommandEvent& event) {
 
 void CQuellmarkDlg::OnTimer(wxTimerEvent&) {
     OnTimerTick();
+    // SIGINT, SIGTERM or SIGHUP: a close request like the window manager's,
+    // held until a running operation has shown its last message.
+    if (StopRequested() && !m_bStopSignalSeen) {
+        m_bStopSignalSeen = true;
+        if (m_bInOperation) m_bCloseRequested = true;
+        else Close();
+    }
 }
 
 void CQuellmarkDlg::OnClose(wxCloseEvent& event) {
@@ -225,7 +238,9 @@ void CQuellmarkDlg::CloseWindow() {
 
 template <typename Operation>
 void CQuellmarkDlg::RunOperation(Operation operation) {
+    m_bInOperation = true;
     operation();
+    m_bInOperation = false;
     StopWatchingLinkFd();
     if (m_bCloseRequested && !m_bBusy) CloseWindow();
 }
@@ -238,11 +253,11 @@ void CQuellmarkDlg::OnCommand(wxCommandEvent& event) {
     case IDC_BUTTON_PROGRAM_EEPROM: RunOperation([this] { ProgramEeprom(); }); break;
     case IDC_BUTTON_SETUP: RunOperation([this] { SetSwitchPort(); }); break;
     case IDC_BUTTON_DETECT: DetectDevices(); break;
-    case IDC_RADIO_FLASH_PAGE_ERASE: m_nFlashErase = 2; break;
-    case IDC_RADIO_FLASH_FULL_ERASE: m_nFlashErase = 1; break;
-    case IDC_RADIO_FLASH_OVERWRITE: m_nFlashErase = 0; break;
-    case IDC_RADIO_EEPROM_FULL_ERASE: m_nEepromErase = 1; break;
-    case IDC_RADIO_EEPROM_OVERWRITE: m_nEepromErase = 0; break;
+    case IDC_RADIO_FLASH_PAGE_ERASE: m_nFlashErase = ERASE_PAGE; break;
+    case IDC_RADIO_FLASH_FULL_ERASE: m_nFlashErase = ERASE_FULL; break;
+    case IDC_RADIO_FLASH_OVERWRITE: m_nFlashErase = ERASE_OVERWRITE; break;
+    case IDC_RADIO_EEPROM_FULL_ERASE: m_nEepromErase = ERASE_FULL; break;
+    case IDC_RADIO_EEPROM_OVERWRITE: m_nEepromErase = ERASE_OVERWRITE; break;
     default: break;  // IDOK, IDCANCEL: Enter and Esc do nothing
     }
 }

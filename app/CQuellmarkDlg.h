@@ -87,6 +87,8 @@ private:
     wxTimer m_timer;
     bool m_bInitialized = false;
     bool m_bCloseRequested = false;
+    bool m_bInOperation = false;   // from the button to the operation's last message
+    bool m_bStopSignalSeen = false;
     wxEventLoopSource* m_pLinkSource = nullptr;
     int m_nWatchedFd = -1;
 

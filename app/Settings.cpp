@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/IniFile.h"
+#include "programming/EraseMode.h"
 #include "programming/QuellmarkCore.h"
 
 namespace {
@@ -14,8 +15,8 @@ const char kSection[] = "Setting";
 void CQuellmarkCore::LoadSettings() {
     m_nPosLeft = ini::GetPrivateProfileInt(kSection, "PosLeft", -1, m_strIniPath);
     m_nPosTop = ini::GetPrivateProfileInt(kSection, "PosTop", -1, m_strIniPath);
-    m_nFlashErase = ini::GetPrivateProfileInt(kSection, "FlashErase", 1, m_strIniPath);
-    m_nEepromErase = ini::GetPrivateProfileInt(kSection, "EepromErase", 0, m_strIniPath);
+    m_nFlashErase = ini::GetPrivateProfileInt(kSection, "FlashErase", ERASE_FULL, m_strIniPath);
+    m_nEepromErase = ini::GetPrivateProfileInt(kSection, "EepromErase", ERASE_OVERWRITE, m_strIniPath);
     // Paths come back whole, however long: a cut path would name another file.
     m_strFlashFile = ini::GetPrivateProfileString(kSection, "FlashFile", "", m_strIniPath);
     m_strEepromFile = ini::GetPrivateProfileString(kSection, "EEPROMFile", "", m_strIniPath);

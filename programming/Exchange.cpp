@@ -19,17 +19,6 @@ void CQuellmarkCore::ShowCommError(unsigned code, int byte) {
     ShowMessage(text, MessageIcon::Warning);
 }
 
-bool CQuellmarkCore::WaitReceived(uint32_t wanted) {
-    uint32_t received = 0;
-    m_nTimeout = REPLY_TIMEOUT_TICKS;
-    for (;;) {
-        PumpMessage();
-        if (m_nTimeout == 0) return false;
-        m_link.PollReceive(&received);
-        if (received >= wanted) return true;
-    }
-}
-
 int CQuellmarkCore::Send(const uint8_t* bytes, uint32_t count, unsigned sendCode) {
     uint32_t written = 0;
     if (m_link.Write(bytes, count, &written)) return 1;
@@ -37,11 +26,10 @@ int CQuellmarkCore::Send(const uint8_t* bytes, uint32_t count, unsigned sendCode
     return 0;
 }
 
-int CQuellmarkCore::WriteUnit(const WriteCodes& codes, uint8_t command, const uint8_t address[3],
-                              bool masked, const uint8_t* payload, uint32_t payloadLength,
+int CQuellmarkCore::WriteUnit(const WriteCodes& codes, uint8_t command, uint32_t address, bool masked, const uint8_t* payload, uint32_t payloadLength,
                               uint32_t pieceLength, uint8_t checksum) {
-    const uint8_t header[4] = {command, address[0], address[1], address[2]};
-    if (!Send(header, sizeof header, codes.headerSend)) return 0;
+    const CommandHeader header = MakeHeader(command, address);
+    if (!Send(header.bytes, sizeof header.bytes, codes.headerSend)) return 0;
 
     if (masked) {
         const int reply = WaitReplyByte(codes.headerWait);

@@ -3,19 +3,29 @@
 // 0xFF), written masked (absent bytes keep what the Flash holds), erased, or
 // skipped. The boot loader verifies each page it writes.
 #include <algorithm>
-#include <vector>
 
 #include "programming/DeviceTable.h"
+#include "programming/EraseMode.h"
 #include "programming/Exchange.h"
 #include "programming/ImageLoading.h"
+#include "programming/ImageWalk.h"
 #include "programming/PageClass.h"
 #include "programming/Protocol.h"
 
 namespace {
 
 const CQuellmarkCore::WriteCodes kFlashCodes = {
-    1, 1, "アドレス範囲エラー(3)", 2, 2, 3, 3, 4,
-    "チェックサムエラー(1)", "アドレス範囲エラー(1)", "ベリファイエラー(1)",
+    .headerSend = 1,
+    .headerWait = 1,
+    .headerAddressError = "アドレス範囲エラー(3)",
+    .pieceSend = 2,
+    .pieceWait = 2,
+    .checksumSend = 3,
+    .resultWait = 3,
+    .resultOther = 4,
+    .resultChecksumError = "チェックサムエラー(1)",
+    .resultAddressError = "アドレス範囲エラー(1)",
+    .resultVerifyError = "ベリファイエラー(1)",
 };
 
 constexpr unsigned kEraseSend = 12;
@@ -23,92 +33,76 @@ constexpr unsigned kEraseWait = 3;
 constexpr unsigned kEraseOther = 7;
 constexpr unsigned kStartSend = 9;
 
-enum FlashErase { FLASH_OVERWRITE = 0, FLASH_FULL_ERASE = 1, FLASH_PAGE_ERASE = 2 };
+// The longest page of the four boards (the mega128's 128 words), as the
+// cells of a masked write: a data byte and a flag byte each.
+constexpr uint32_t kMaxPayload = 2 * 256;
 
 }  // namespace
 
-void CQuellmarkCore::ProgramFlash() {
+RunOutcome CQuellmarkCore::ProgramFlash() {
     BeginBusy();
     uint32_t size = 0;
-    if (!MeasureImage(*this, m_strFlashFile, size)) {
-        EndBusy();
-        return;
-    }
-
-    bool success = false;
-    std::unique_ptr<ImageBuffer> image;
-    std::unique_ptr<ProgressDisplay> progress;
-    const bool fullErase = m_nFlashErase == FLASH_FULL_ERASE;
-
-    if (IdentifyDevice()) {
+    RunOutcome outcome = StartRun(m_strFlashFile, size);
+    if (outcome.Succeeded()) {
         const DeviceInfo& device = DeviceTable[m_nDevice];
         const uint32_t flashSize = static_cast<uint32_t>(device.flashLast) + 1;
-        const uint32_t n = 2 * static_cast<uint32_t>(device.pageWords);  // page length in bytes
-        if (n == 0) {
-            // The identity matched the row of no board: it has no pages.
-            ShowMessage("サポートされたデバイスではありません。", MessageIcon::Warning);
+        const uint32_t pageLength = 2 * static_cast<uint32_t>(device.pageWords);
+        const bool fullErase = m_nFlashErase == ERASE_FULL;
+        if (fullErase) size = std::max(size, flashSize);
+        // The 256 spare cells hold the part of the last page past `size`.
+        const std::unique_ptr<ImageBuffer> image = LoadImage(*this, m_strFlashFile, uint64_t{size} + 256, size, size);
+        if (!image) {
+            outcome = RunOutcome::FailedAt(RunStep::ReadFile);
         } else {
             if (fullErase) size = std::max(size, flashSize);
-            // The 256 spare cells hold the part of the last page past `size`.
-            image = LoadImage(*this, m_strFlashFile, uint64_t{size} + 256, size, size);
-        }
-        if (image) {
-            if (fullErase) size = std::max(size, flashSize);
             else if (size % 2) size += 1;  // whole words
-            progress = CreateProgressDlg(static_cast<int>(size), "FLASH");
-            success = true;
-
-            std::vector<uint8_t> payload(2 * n);
-            uint32_t remaining = size;
-            for (uint32_t g = 0; remaining > 0; g += n) {
-                const uint32_t share = std::min(remaining, n);
-                const uint16_t* cells = image->Cells() + g;
-                PageClass page = ClassifyCells(cells, n);
-                if (page == PageClass::Partial && m_nFlashErase != FLASH_OVERWRITE) page = PageClass::Full;
-                const uint8_t address[3] = {static_cast<uint8_t>(g >> 16), static_cast<uint8_t>(g >> 8),
-                                            static_cast<uint8_t>(g)};
-                if (page == PageClass::Empty) {
-                    if (fullErase) {
-                        const uint8_t header[4] = {CMD_ERASE_FLASH_PAGE, address[0], address[1], address[2]};
-                        if (!Send(header, sizeof header, kEraseSend)) success = false;
-                        else if (const int result = WaitReplyByte(kEraseWait); result != RESULT_OK) {
-                            if (result == RESULT_ADDRESS_ERROR)
-                                ShowMessage("アドレス範囲エラー(01)", MessageIcon::Warning);
-                            else
-                                ShowCommError(kEraseOther, result);
-                            success = false;
-                        }
-                    }
-                } else {
-                    const bool masked = page == PageClass::Partial;
-                    const uint32_t length = BuildPayload(cells, n, masked, payload.data());
-                    const uint8_t command = masked ? CMD_WRITE_FLASH_MASKED : CMD_WRITE_FLASH_PAGE;
-                    const uint32_t piece = masked ? FLASH_MASKED_PIECE : FLASH_PLAIN_PIECE;
-                    if (!WriteUnit(kFlashCodes, command, address, masked, payload.data(), length, piece,
-                                   DataChecksum(cells, n)))
-                        success = false;
-                }
-                if (!success) break;
-                remaining -= share;
-                progress->SetProgress(static_cast<int>(g));
-            }
+            const std::unique_ptr<ProgressDisplay> progress = CreateProgressDlg(static_cast<int>(size), "FLASH");
+            outcome = WalkImage(*this, size, pageLength, *progress,
+                                [&](uint32_t page) { return ProgramFlashPage(*image, page, pageLength); });
         }
     }
-
-    image.reset();
-    progress.reset();
     EndBusy();
 
-    if (success) {
+    if (outcome.Succeeded()) {
         if (IsRunFromResetChecked()) {
             ShowMessage("プログラミング終了しました。リセットベクタへジャンプします。\n\n"
                         "シリアル通信機能はOKボタンをクリックした後に使用可能になります。",
                         MessageIcon::Information);
-            const uint8_t start[4] = {CMD_START_APPLICATION, 0x00, 0x00, 0x00};
-            Send(start, sizeof start, kStartSend);
+            const CommandHeader start = MakeHeader(CMD_START_APPLICATION, 0);
+            if (!Send(start.bytes, sizeof start.bytes, kStartSend)) outcome = RunOutcome::FailedAt(RunStep::Start);
         } else {
             ShowMessage("プログラミング終了", MessageIcon::Information);
         }
     }
     m_link.Close();
+    return outcome;
+}
+
+bool CQuellmarkCore::ProgramFlashPage(const ImageBuffer& image, uint32_t g, uint32_t n) {
+    // The walk stays within the image: its size never exceeds the capacity
+    // that the image was made for, and the 256 spare cells cover the last page.
+    const uint16_t* cells = image.Cells() + g;
+    PageClass page = ClassifyCells(cells, n);
+    // Page erase and full erase rewrite a partly filled page whole. In every
+    // other mode (overwrite, or a number no radio button stands for) the bytes
+    // the file does not give keep what the Flash holds.
+    if (page == PageClass::Partial && (m_nFlashErase == ERASE_PAGE || m_nFlashErase == ERASE_FULL))
+        page = PageClass::Full;
+
+    if (page == PageClass::Empty) {
+        if (m_nFlashErase != ERASE_FULL) return true;
+        const CommandHeader header = MakeHeader(CMD_ERASE_FLASH_PAGE, g);
+        if (!Send(header.bytes, sizeof header.bytes, kEraseSend)) return false;
+        const int result = WaitReplyByte(kEraseWait);
+        if (result == RESULT_OK) return true;
+        if (result == RESULT_ADDRESS_ERROR) ShowMessage("アドレス範囲エラー(01)", MessageIcon::Warning);
+        else ShowCommError(kEraseOther, result);
+        return false;
+    }
+
+    const bool masked = page == PageClass::Partial;
+    uint8_t payload[kMaxPayload];
+    const uint32_t length = BuildPayload(cells, n, masked, payload);
+    return WriteUnit(kFlashCodes, masked ? CMD_WRITE_FLASH_MASKED : CMD_WRITE_FLASH_PAGE, g, masked, payload,
+                     length, masked ? FLASH_MASKED_PIECE : FLASH_PLAIN_PIECE, DataChecksum(cells, n)) != 0;
 }

@@ -1,6 +1,5 @@
 // Opening the link to the selected entry and asking the boot loader who it
-// is; and the wait for one reply byte that every exchange uses.
-#include <cstdio>
+// is.
 #include <cstring>
 
 #include "programming/DeviceTable.h"
@@ -22,7 +21,7 @@ int CQuellmarkCore::IdentifyDevice() {
     uint32_t written = 0;
     m_link.Write(CMD_IDENTIFY, sizeof CMD_IDENTIFY, &written);
 
-    if (!WaitReceived(IDENTITY_LENGTH)) {
+    if (!WaitReceived(IDENTITY_LENGTH, CountdownCheck::BeforePoll)) {
         m_link.Close();
         ShowMessage("ブートローダからの応答がありません。", MessageIcon::Warning);
         return 0;
@@ -44,27 +43,4 @@ int CQuellmarkCore::IdentifyDevice() {
     m_link.Close();
     m_nDevice = -1;
     return 0;
-}
-
-int CQuellmarkCore::WaitReplyByte(unsigned code) {
-    uint32_t received = 0;
-    m_nTimeout = REPLY_TIMEOUT_TICKS;
-    for (;;) {
-        PumpMessage();
-        m_link.PollReceive(&received);
-        if (m_nTimeout == 0) {
-            char text[64];
-            std::snprintf(text, sizeof text, "通信タイムアウトエラー(%X)", code);
-            ShowMessage(text, MessageIcon::Warning);
-            return 0;
-        }
-        if (received >= 1) break;
-    }
-    uint8_t byte = 0;
-    uint32_t count = 0;
-    if (!m_link.Read(&byte, 1, &count)) {
-        ShowMessage("ブートローダから不正なデータを受信しました。", MessageIcon::Warning);
-        return 0;
-    }
-    return byte;
 }

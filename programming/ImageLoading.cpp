@@ -1,27 +1,39 @@
 #include "programming/ImageLoading.h"
 
 #include "image/ReadImageFile.h"
+#include "programming/Protocol.h"
 
-bool MeasureImage(MessageSink& sink, const std::string& path, uint32_t& size) {
+namespace {
+constexpr char kBeyondDevice[] = "ファイルデータがデバイスのサイズを越えています。";
+}  // namespace
+
+RunOutcome MeasureImage(MessageSink& sink, const std::string& path, uint32_t& size) {
     uint32_t lowest = 0, highest = 0;
     size = 0;
-    const int result = ReadImageFile(sink, path, nullptr, size, lowest, highest);
     // A file that fails now has changed since it was chosen: programming the
     // part read before the error would put a broken image on the board.
-    return result != 0 && size != 0;
+    if (ReadImageFile(sink, path, nullptr, size, lowest, highest) == 0)
+        return RunOutcome::FailedAt(RunStep::ReadFile);
+    if (size == 0) return {RunEnd::NothingToDo};
+    return RunOutcome::Success();
+}
+
+bool FitsWireAddresses(MessageSink& sink, uint32_t size) {
+    if (size <= WIRE_ADDRESS_LIMIT) return true;
+    sink.ShowMessage(kBeyondDevice, MessageIcon::Warning);
+    return false;
 }
 
 std::unique_ptr<ImageBuffer> LoadImage(MessageSink& sink, const std::string& path, uint64_t cells,
                                        uint32_t capacity, uint32_t& size) {
     std::unique_ptr<ImageBuffer> image = ImageBuffer::Create(cells);
     if (!image) {
-        // Data at addresses far beyond every board: nothing can be allocated
-        // or sent for it.
-        sink.ShowMessage("ファイルデータがデバイスのサイズを越えています。", MessageIcon::Warning);
+        sink.ShowMessage(kBeyondDevice, MessageIcon::Warning);
         return nullptr;
     }
     uint32_t lowest = 0, highest = 0;
     size = capacity;
     if (ReadImageFile(sink, path, image.get(), size, lowest, highest) == 0) return nullptr;
+    if (size > capacity) return nullptr;
     return image;
 }

@@ -13,6 +13,9 @@
 #include "link/CommLink.h"
 #include "link/DeviceDetection.h"
 #include "platform/Host.h"
+#include "programming/RunOutcome.h"
+
+class ImageBuffer;
 
 // A progress display made for one programming run; destroying it closes it.
 class ProgressDisplay {
@@ -33,9 +36,11 @@ public:
     void OnSelchangeDevice();    // m_nDevice = item data of the selection
     int IdentifyDevice();        // opens m_link, asks the boot loader who it is
     int WaitReplyByte(unsigned code);
-    void ProgramFlash();
-    void ProgramEeprom();
-    void SetSwitchPort();
+    // The three runs report everything to the user themselves; what they
+    // return tells the caller how they ended. The window ignores it.
+    RunOutcome ProgramFlash();
+    RunOutcome ProgramEeprom();
+    RunOutcome SetSwitchPort();
     void LoadSettings();         // from m_strIniPath, once at start-up
     void SaveSettings();         // to m_strIniPath, once at close
 
@@ -55,6 +60,9 @@ public:
     virtual int RunSwitchPortDialog() = 0;
     // Left and top of the window's restored (not minimized) rectangle.
     virtual void GetRestoredWindowPosition(int32_t& left, int32_t& top) = 0;
+    // Whether a run should end before its next page or block (the command
+    // line on SIGINT, SIGTERM, SIGHUP). The window never stops a run.
+    virtual bool InterruptRequested() { return false; }
 
     // One timer-1 tick (100 ms): the countdown never goes below 0.
     void OnTimerTick() {
@@ -64,8 +72,8 @@ public:
     // ---- shared state ----
     CCommLink m_link;
     int32_t m_nDevice = 0;       // -1 none, 0 COM entry or row 0, 1..4 a board
-    int32_t m_nFlashErase = 0;   // 2 page erase, 1 full erase, 0 overwrite
-    int32_t m_nEepromErase = 0;  // 1 full erase, 0 overwrite
+    int32_t m_nFlashErase = 0;   // an EraseMode: page, full or overwrite (or any stored number)
+    int32_t m_nEepromErase = 0;  // an EraseMode: full or overwrite
     std::string m_strFlashFile;
     std::string m_strEepromFile;
     std::string m_strIniPath;
@@ -79,15 +87,31 @@ protected:
     void BeginBusy();
     void EndBusy();
 
-    // ---- exchanges shared by the runs (Exchange.cpp) ----
+    // ---- the reply wait (ReplyWait.cpp) ----
+    // Where a wait reads the countdown within its pass: the identity and
+    // switch-port replies read it before the poll step, one reply byte after.
+    enum class CountdownCheck { BeforePoll, AfterPoll };
     // Waits until at least `wanted` bytes have arrived; false when the reply
     // countdown ran out first.
-    bool WaitReceived(uint32_t wanted);
+    bool WaitReceived(uint32_t wanted, CountdownCheck check);
+
+    // ---- what Flash and EEPROM runs share (RunStart.cpp) ----
+    // Measures the file, identifies the board and checks that the image fits
+    // the wire's addresses. On success the link is open, m_nDevice names a
+    // board and `size` is one past the file's highest address.
+    RunOutcome StartRun(const std::string& file, uint32_t& size);
+
+    // ---- one page or block of a run ----
+    // False after a reported failure; the run ends there.
+    bool ProgramFlashPage(const ImageBuffer& image, uint32_t address, uint32_t pageLength);
+    bool ProgramEepromBlock(const ImageBuffer& image, uint32_t address);
+
+    // ---- exchanges shared by the runs (Exchange.cpp) ----
     // Sends bytes; after a failed send shows "通信エラー(code)".
     int Send(const uint8_t* bytes, uint32_t count, unsigned sendCode);
     // One page or block write: header, pieces with their acknowledgements,
     // checksum and result.
-    int WriteUnit(const WriteCodes& codes, uint8_t command, const uint8_t address[3], bool masked,
+    int WriteUnit(const WriteCodes& codes, uint8_t command, uint32_t address, bool masked,
                   const uint8_t* payload, uint32_t payloadLength, uint32_t pieceLength, uint8_t checksum);
     void ShowCommError(unsigned code);
     void ShowCommError(unsigned code, int byte);

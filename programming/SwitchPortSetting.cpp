@@ -10,11 +10,12 @@ constexpr unsigned kReadCode = 0xB;
 constexpr int kSettingByte = 7;
 }  // namespace
 
-void CQuellmarkCore::SetSwitchPort() {
+RunOutcome CQuellmarkCore::SetSwitchPort() {
     const int choice = RunSwitchPortDialog();
-    if (choice == 0) return;
+    if (choice == 0) return {RunEnd::Cancelled};
 
     BeginBusy();
+    RunOutcome outcome = RunOutcome::FailedAt(RunStep::Identify);
     if (IdentifyDevice()) {
         // Only the port index goes to the board; the board chosen in the
         // dialog is not compared with the one that answered.
@@ -24,20 +25,26 @@ void CQuellmarkCore::SetSwitchPort() {
         if (!m_link.Write(command, sizeof command, &written)) {
             EndBusy();
             ShowCommError(kSendCode);
-        } else if (!WaitReceived(IDENTITY_LENGTH)) {
+            outcome = RunOutcome::FailedAt(RunStep::SendSetting);
+        } else if (!WaitReceived(IDENTITY_LENGTH, CountdownCheck::BeforePoll)) {
             m_link.Close();
             ShowMessage("通信タイムアウトエラー(0)", MessageIcon::Warning);
+            outcome = RunOutcome::FailedAt(RunStep::ReadSetting);
         } else {
             uint8_t reply[IDENTITY_LENGTH] = {};
             uint32_t count = 0;
             if (!m_link.Read(reply, sizeof reply, &count)) {
                 ShowCommError(kReadCode);
+                outcome = RunOutcome::FailedAt(RunStep::ReadSetting);
             } else {
                 const bool done = (reply[kSettingByte] & 0x0F) == port;
+                // Both verdicts are information boxes: only the outcome tells them apart.
                 ShowMessage(done ? "設定終了" : "設定失敗", MessageIcon::Information);
+                outcome = done ? RunOutcome::Success() : RunOutcome::FailedAt(RunStep::Confirm);
             }
         }
     }
     EndBusy();
     m_link.Close();
+    return outcome;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/ProcessSignals.h"
 #include "programming/DeviceTable.h"
 
 namespace {
@@ -46,8 +47,6 @@ void CCliHost::SelectEntry(const std::string& text) {
 }
 
 void CCliHost::ShowMessage(const std::string& text, MessageIcon icon) {
-    m_strLastMessage = text;
-    m_lastIcon = icon;
     ++m_nMessages;
     m_output.Message(text, icon);
 }
@@ -78,6 +77,8 @@ void CCliHost::WaitUntil(Clock::time_point deadline) {
     }
     ::poll(nullptr, 0, MillisecondsUntil(deadline));
 }
+
+bool CCliHost::InterruptRequested() { return StopRequested(); }
 
 void CCliHost::FillDeviceList(const std::vector<DeviceEntry>& entries) {
     m_deviceList = entries;

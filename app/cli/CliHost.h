@@ -22,9 +22,7 @@ public:
     void SetSwitchPortChoice(int dialogResult) { m_nSwitchPortChoice = dialogResult; }
 
     const std::vector<DeviceEntry>& DeviceList() const { return m_deviceList; }
-    // The last message shown; empty before the first.
-    const std::string& LastMessage() const { return m_strLastMessage; }
-    MessageIcon LastIcon() const { return m_lastIcon; }
+    // How many messages the runs have shown.
     int MessageCount() const { return m_nMessages; }
 
     // ---- hooks ----
@@ -38,6 +36,8 @@ public:
     std::unique_ptr<ProgressDisplay> CreateProgressDlg(int total, const std::string& caption) override;
     int RunSwitchPortDialog() override { return m_nSwitchPortChoice; }
     void GetRestoredWindowPosition(int32_t& left, int32_t& top) override { left = top = 0; }
+    // SIGINT, SIGTERM or SIGHUP ends a run after the page or block in flight.
+    bool InterruptRequested() override;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -49,8 +49,6 @@ private:
     int m_nSelected = -1;
     bool m_bRunFromReset = false;
     int m_nSwitchPortChoice = 0;
-    std::string m_strLastMessage;
-    MessageIcon m_lastIcon = MessageIcon::Warning;
     int m_nMessages = 0;
     Clock::time_point m_nextTick;
 };

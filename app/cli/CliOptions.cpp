@@ -4,17 +4,18 @@
 #include <optional>
 
 #include "app/cli/SwitchPortPin.h"
+#include "programming/EraseMode.h"
 
 namespace {
 
-struct EraseMode {
+struct EraseChoice {
     const char* name;
-    int32_t value;
+    EraseMode value;
 };
 
 // The values of the window's erase radio buttons.
-const std::vector<EraseMode> kFlashErase = {{"page", 2}, {"full", 1}, {"overwrite", 0}};
-const std::vector<EraseMode> kEepromErase = {{"full", 1}, {"overwrite", 0}};
+const std::vector<EraseChoice> kFlashErase = {{"page", ERASE_PAGE}, {"full", ERASE_FULL}, {"overwrite", ERASE_OVERWRITE}};
+const std::vector<EraseChoice> kEepromErase = {{"full", ERASE_FULL}, {"overwrite", ERASE_OVERWRITE}};
 
 // What each subcommand takes.
 struct CommandForm {
@@ -23,25 +24,25 @@ struct CommandForm {
     bool file;
     bool port;
     bool pin;
-    const std::vector<EraseMode>* erase;  // null: no --erase
-    int32_t defaultErase;
+    const std::vector<EraseChoice>* erase;  // null: no --erase
+    EraseMode defaultErase;
     bool run;
     bool fill;
 };
 
 const CommandForm kForms[] = {
-    {"detect", CliCommand::Detect, false, false, false, nullptr, 0, false, false},
-    {"info", CliCommand::Info, true, false, false, nullptr, 0, false, true},
-    {"flash", CliCommand::Flash, true, true, false, &kFlashErase, 1, true, false},
-    {"eeprom", CliCommand::Eeprom, true, true, false, &kEepromErase, 0, false, false},
-    {"switch-port", CliCommand::SwitchPort, false, true, true, nullptr, 0, false, false},
+    {"detect", CliCommand::Detect, false, false, false, nullptr, ERASE_OVERWRITE, false, false},
+    {"info", CliCommand::Info, true, false, false, nullptr, ERASE_OVERWRITE, false, true},
+    {"flash", CliCommand::Flash, true, true, false, &kFlashErase, ERASE_FULL, true, false},
+    {"eeprom", CliCommand::Eeprom, true, true, false, &kEepromErase, ERASE_OVERWRITE, false, false},
+    {"switch-port", CliCommand::SwitchPort, false, true, true, nullptr, ERASE_OVERWRITE, false, false},
 };
 
 const std::vector<std::string> kOptionNames = {"--json", "--port", "--pin", "--erase", "--run", "--fill"};
 
-int32_t EraseValue(const CommandForm& form, const std::string& given) {
+EraseMode EraseValue(const CommandForm& form, const std::string& given) {
     std::string names;
-    for (const EraseMode& mode : *form.erase) {
+    for (const EraseChoice& mode : *form.erase) {
         if (given == mode.name) return mode.value;
         names += names.empty() ? mode.name : std::string("|") + mode.name;
     }

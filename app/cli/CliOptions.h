@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "programming/EraseMode.h"
+
 enum class CliCommand { Help, Version, Detect, Info, Flash, Eeprom, SwitchPort };
 
 struct CliOptions {
@@ -13,7 +15,7 @@ struct CliOptions {
     std::string file;
     std::string port;  // a device-list entry or a serial device path
     std::string pin;   // switch-port pin name, as given
-    int32_t erase = 0;  // the window's erase mode for the memory being written
+    EraseMode erase = ERASE_OVERWRITE;  // for the memory being written
     bool runFromReset = false;
     bool fill = false;
     bool json = false;

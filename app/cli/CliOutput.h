@@ -11,6 +11,7 @@
 #include "image/ReadImageFile.h"
 #include "link/DeviceDetection.h"
 #include "platform/Host.h"
+#include "programming/RunOutcome.h"
 
 // The outcome of a measuring pass, as the reader left it.
 struct ImageSummary {
@@ -19,6 +20,13 @@ struct ImageSummary {
     uint32_t size = 0;
     uint32_t lowest = 0;
     uint32_t highest = 0;
+};
+
+// The verdict of a subcommand and, for flash, eeprom and switch-port, how
+// the run ended.
+struct CommandResult {
+    bool ok = false;
+    std::optional<RunOutcome> run;
 };
 
 class CliOutput {
@@ -38,5 +46,5 @@ public:
     // A remark of the command line itself, for a person only.
     virtual void Note(const std::string& text) = 0;
     // The verdict, last.
-    virtual void Result(bool ok) = 0;
+    virtual void Result(const CommandResult& result) = 0;
 };

@@ -9,7 +9,8 @@
 bool RunDetect(CCliHost& host, CliOutput& output);
 // Succeeds when the measuring pass does (and, with --fill, when the image can be held).
 bool RunInfo(const CliOptions& options, CCliHost& host, CliOutput& output);
-// flash and eeprom: succeed when the run ends with its end message.
-bool RunProgramming(const CliOptions& options, CCliHost& host, CliOutput& output);
-// Succeeds when the board confirms the setting.
-bool RunSwitchPort(const CliOptions& options, CCliHost& host);
+// flash and eeprom: how the run ended; it succeeded when it ended with its
+// end message (and, with --run, the start command went out).
+RunOutcome RunProgramming(const CliOptions& options, CCliHost& host, CliOutput& output);
+// How the setting ended; it succeeded when the board confirmed it.
+RunOutcome RunSwitchPort(const CliOptions& options, CCliHost& host);

@@ -20,7 +20,7 @@ public:
     void Image(const ImageSummary& summary) override;
     void Cells(const std::vector<CellRun>& runs) override;
     void Note(const std::string& text) override;
-    void Result(bool) override {}
+    void Result(const CommandResult&) override {}
 
 private:
     void DrawBar(const std::string& caption, int position, int total);

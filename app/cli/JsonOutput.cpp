@@ -2,6 +2,7 @@
 
 #include "app/cli/ImageFormatName.h"
 #include "app/cli/JsonText.h"
+#include "app/cli/RunOutcomeName.h"
 #include "programming/ProgressPercent.h"
 
 namespace {
@@ -64,6 +65,16 @@ void JsonOutput::Cells(const std::vector<CellRun>& runs) {
     Line(object + "]}");
 }
 
-void JsonOutput::Result(bool ok) {
-    Line(std::string(R"({"event":"result","ok":)") + (ok ? "true" : "false") + "}");
+void JsonOutput::Result(const CommandResult& result) {
+    std::string object = std::string(R"({"event":"result","ok":)") + (result.ok ? "true" : "false");
+    if (result.run) {
+        const RunOutcome& run = *result.run;
+        object += std::string(R"(,"outcome":")") + RunEndName(run.end) + '"';
+        if (run.end == RunEnd::Failed) {
+            object += std::string(R"(,"stage":")") + RunStepName(run.step) + '"';
+            if (run.step == RunStep::Write || run.step == RunStep::Interrupted)
+                object += R"(,"address":)" + std::to_string(run.address);
+        }
+    }
+    Line(object + "}");
 }

@@ -18,7 +18,9 @@ public:
     void Image(const ImageSummary& summary) override;
     void Cells(const std::vector<CellRun>& runs) override;
     void Note(const std::string&) override {}
-    void Result(bool ok) override;
+    // {"ok"} and, for a run, "outcome", and where it failed "stage" (and
+    // "address" of the page or block that failed or was not begun).
+    void Result(const CommandResult& result) override;
 
 private:
     void Line(const std::string& object);

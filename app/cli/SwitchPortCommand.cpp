@@ -3,16 +3,11 @@
 #include "app/cli/SwitchPortPin.h"
 #include "programming/SwitchPortPins.h"
 
-namespace {
-// The board's reply held the setting that was sent.
-constexpr char kSettingDone[] = "設定終了";
-}  // namespace
-
-bool RunSwitchPort(const CliOptions& options, CCliHost& host) {
+RunOutcome RunSwitchPort(const CliOptions& options, CCliHost& host) {
     host.SelectEntry(options.port);
     const std::optional<SwitchPortPin> pin = FindSwitchPortPin(options.pin);
-    if (!pin) return false;
+    // The option parser accepts only the pins the dialog offers.
+    if (!pin) return {RunEnd::Cancelled};
     host.SetSwitchPortChoice(EncodeSwitchPortResult(pin->deviceEntry, pin->portIndex));
-    host.SetSwitchPort();
-    return host.MessageCount() > 0 && host.LastMessage() == kSettingDone;
+    return host.SetSwitchPort();
 }

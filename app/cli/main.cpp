@@ -6,34 +6,41 @@
 #include "app/cli/Commands.h"
 #include "app/cli/HumanOutput.h"
 #include "app/cli/JsonOutput.h"
+#include "platform/ProcessSignals.h"
 
 namespace {
 
 enum ExitStatus { EXIT_OK = 0, EXIT_FAILED = 1, EXIT_USAGE = 2 };
 
-bool Run(const CliOptions& options, CCliHost& host, CliOutput& output) {
+CommandResult FromRun(const RunOutcome& outcome) { return {outcome.Succeeded(), outcome}; }
+
+CommandResult Run(const CliOptions& options, CCliHost& host, CliOutput& output) {
     switch (options.command) {
-    case CliCommand::Detect: return RunDetect(host, output);
-    case CliCommand::Info: return RunInfo(options, host, output);
+    case CliCommand::Detect: return {RunDetect(host, output), std::nullopt};
+    case CliCommand::Info: return {RunInfo(options, host, output), std::nullopt};
     case CliCommand::Flash:
-    case CliCommand::Eeprom: return RunProgramming(options, host, output);
-    case CliCommand::SwitchPort: return RunSwitchPort(options, host);
+    case CliCommand::Eeprom: return FromRun(RunProgramming(options, host, output));
+    case CliCommand::SwitchPort: return FromRun(RunSwitchPort(options, host));
     case CliCommand::Help:
     case CliCommand::Version: break;
     }
-    return false;
+    return {};
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Before anything is opened: a closed standard stream would otherwise
+    // become the serial port, and the output would go down the line.
+    EnsureStandardStreams();
+    CatchStopSignals();
     const std::vector<std::string> args(argv + 1, argv + argc);
     CliOptions options;
     try {
         options = ParseCliOptions(args);
     } catch (const CliUsageError& error) {
         std::fprintf(stderr, "tavrin-cli: %s\nTry 'tavrin-cli --help'.\n", error.what());
-        if (AsksForJson(args)) JsonOutput(stdout).Result(false);
+        if (AsksForJson(args)) JsonOutput(stdout).Result({});
         return EXIT_USAGE;
     }
     if (options.command == CliCommand::Help) {
@@ -48,11 +55,14 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<CliOutput> output;
     if (options.json) output = std::make_unique<JsonOutput>(stdout);
     else output = std::make_unique<HumanOutput>(stdout, stderr);
-    bool ok = false;
+    CommandResult result;
     {
         CCliHost host(*output);
-        ok = Run(options, host, *output);
+        result = Run(options, host, *output);
     }
-    output->Result(ok);
-    return ok ? EXIT_OK : EXIT_FAILED;
+    output->Result(result);
+    // Output that could not be written (a reader that went away) fails the
+    // command, but only after the run: a run never stops mid-page for it.
+    const bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    return result.ok && written ? EXIT_OK : EXIT_FAILED;
 }

@@ -1,11 +1,13 @@
-// The program started twice by the same user: the second copy ends at once,
-// silently and without a window; the first goes on.
+// The program itself as a process. Started twice by the same user: the second
+// copy ends at once, silently and without a window; the first goes on. Asked
+// to stop by a signal: it closes as from the window manager.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -73,4 +75,20 @@ TEST(SingleInstance, SecondCopyEndsSilentlyAndTheFirstGoesOn) {
     const pid_t third = Start(home, home.File("third.err"));
     EXPECT_EQ(WaitExit(third, 1500), -1) << "a new copy must start once the first is gone";
     Stop(third);
+}
+
+TEST(StopSignals, EachClosesTheWindowAsTheWindowManagerWould) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        TempDir home;
+        const pid_t pid = Start(home, home.File("err"));
+        ASSERT_TRUE(WaitForLock(home, 10000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(pid, signal);
+        const int status = WaitExit(pid, 5000);
+        if (status == -1) Stop(pid);
+        EXPECT_EQ(status, 0);
+        // The close sequence ran: the settings were written.
+        EXPECT_NE(TempDir::Read(home.File("Kelvane.ini")).find("[Setting]"), std::string::npos);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -15,6 +16,7 @@ const std::map<std::string, std::vector<std::string>> kEventKeys = {
     {"cells", {"event", "runs"}},
     {"result", {"event", "ok"}},
 };
+const std::vector<std::string> kRunResultKeys = {"event", "ok", "outcome", "stage", "address"};
 
 }  // namespace
 
@@ -30,8 +32,17 @@ std::vector<JsonValue> JsonEvents(const std::string& out) {
             continue;
         }
         const auto keys = kEventKeys.find((*value)["event"].text);
-        if (keys == kEventKeys.end()) ADD_FAILURE() << "unknown event: " << line;
-        else EXPECT_EQ(value->Keys(), keys->second) << line;
+        if (keys == kEventKeys.end()) {
+            ADD_FAILURE() << "unknown event: " << line;
+        } else if (keys->first == "result") {
+            // A run adds how it ended, and where it failed.
+            const std::vector<std::string> given = value->Keys();
+            EXPECT_TRUE(given.size() <= kRunResultKeys.size() &&
+                        std::equal(given.begin(), given.end(), kRunResultKeys.begin()) && given.size() >= 2)
+                << line;
+        } else {
+            EXPECT_EQ(value->Keys(), keys->second) << line;
+        }
         events.push_back(*value);
     }
     EXPECT_TRUE(!events.empty() && events.back()["event"].text == "result") << "no result event last:\n" << out;
@@ -53,6 +64,11 @@ std::vector<std::string> MessageLines(const std::vector<JsonValue>& events) {
     std::vector<std::string> lines;
     for (const JsonValue& e : EventsNamed(events, "message")) lines.push_back(e["icon"].text + ":" + e["text"].text);
     return lines;
+}
+
+JsonValue ResultEvent(const std::vector<JsonValue>& events) {
+    const std::vector<JsonValue> results = EventsNamed(events, "result");
+    return results.size() == 1 ? results[0] : JsonValue{};
 }
 
 bool ResultOk(const std::vector<JsonValue>& events) {

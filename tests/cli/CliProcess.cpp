@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <stdexcept>
@@ -22,26 +23,57 @@ constexpr std::chrono::seconds kBound(60);
 struct Stream {
     int fd;
     std::string* text;
+    size_t limit = 0;  // close the stream once it holds this much; 0: never
+};
+
+// What the caller does to the program while it runs.
+struct Watch {
+    pid_t pid = -1;
+    const CliCall* call = nullptr;
+    bool signalled = false;
+
+    void Look(const std::string& out) {
+        if (signalled || call->signal == 0 || out.find(call->signalAfter) == std::string::npos) return;
+        signalled = true;
+        ::poll(nullptr, 0, call->signalDelayMs);
+        for (int i = 0; i < call->signalCount; ++i) {
+            if (i > 0) ::poll(nullptr, 0, 10);
+            ::kill(pid, call->signal);
+        }
+    }
 };
 
 // Reads both streams until each reaches its end (a pty's master reports EIO
 // once the child has closed the slave).
-bool Drain(std::vector<Stream> streams, Clock::time_point deadline) {
+bool Drain(std::vector<Stream> streams, Clock::time_point deadline, Watch& watch) {
     while (!streams.empty()) {
         std::vector<pollfd> fds;
         for (const Stream& s : streams) fds.push_back({s.fd, POLLIN, 0});
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return false;
-        const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(left));
+        const int ready = left <= 0 ? 0 : ::poll(fds.data(), fds.size(), static_cast<int>(left));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return false;
+        if (ready <= 0) {
+            for (const Stream& s : streams) ::close(s.fd);
+            return false;
+        }
         for (size_t i = fds.size(); i-- > 0;) {
             if (fds[i].revents == 0) continue;
             char buffer[65536];
             const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
-            if (n > 0) streams[i].text->append(buffer, static_cast<size_t>(n));
-            else streams.erase(streams.begin() + static_cast<std::ptrdiff_t>(i));
+            if (n > 0) {
+                Stream& stream = streams[i];
+                const size_t room = stream.limit ? stream.limit - stream.text->size() : static_cast<size_t>(n);
+                stream.text->append(buffer, std::min(room, static_cast<size_t>(n)));
+                watch.Look(*stream.text);
+                if (stream.limit && stream.text->size() >= stream.limit) {
+                    ::close(stream.fd);
+                    streams.erase(streams.begin() + static_cast<std::ptrdiff_t>(i));
+                }
+            } else {
+                ::close(streams[i].fd);
+                streams.erase(streams.begin() + static_cast<std::ptrdiff_t>(i));
+            }
         }
     }
     return true;
@@ -71,6 +103,8 @@ CliRun RunCli(const CliCall& call) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    if (call.closeOut) posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+    if (call.closeErr) posix_spawn_file_actions_addclose(&actions, STDERR_FILENO);
     if (!call.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, call.cwd.c_str());
     pid_t pid = -1;
     const int error = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -79,9 +113,9 @@ CliRun RunCli(const CliCall& call) {
     ::close(err[1]);
 
     CliRun run;
-    const bool ended = error == 0 && Drain({{out[0], &run.out}, {err[0], &run.err}}, Clock::now() + kBound);
-    ::close(out[0]);
-    ::close(err[0]);
+    Watch watch{pid, &call};
+    const bool ended = error == 0 && Drain({{out[0], &run.out, call.outLimit}, {err[0], &run.err}},
+                                           Clock::now() + kBound, watch);
     if (error != 0) throw std::runtime_error(std::string("cannot start ") + argv[0]);
     if (!ended) ::kill(pid, SIGKILL);
     int status = 0;

@@ -15,6 +15,17 @@ struct CliCall {
     std::vector<std::string> args;
     std::string cwd;                // empty: the test's own working directory
     bool errOnTerminal = false;     // standard error on a pseudo-terminal instead of a pipe
+    bool closeOut = false;          // start it with standard output closed
+    bool closeErr = false;          // ... standard error closed
+    // Sent to the program once its standard output holds `signalAfter`
+    // and `signalDelayMs` have passed (`signalCount` times, 10 ms apart); 0: none.
+    int signal = 0;
+    std::string signalAfter = {};
+    int signalDelayMs = 0;
+    int signalCount = 1;
+    // Standard output is read up to this many bytes, then closed, as
+    // `| head -c N` does; 0: read it all.
+    size_t outLimit = 0;
 };
 
 // Throws std::runtime_error when the program cannot start, or kills it and

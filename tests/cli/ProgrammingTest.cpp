@@ -110,7 +110,7 @@ TEST(CliFlash, AFileWithoutDataFailsWithoutTouchingTheBoard) {
     const std::string file = board.dir.Write("empty.hex", ":00000001FF\n");
     const CliRun json = RunIn(board, {"flash", file, "--port", board.board.PtyPath(), "--json"});
     EXPECT_EQ(json.status, 1);
-    EXPECT_EQ(json.out, "{\"event\":\"result\",\"ok\":false}\n");
+    EXPECT_EQ(json.out, "{\"event\":\"result\",\"ok\":false,\"outcome\":\"nothing-to-do\"}\n");
 
     const CliRun human = RunIn(board, {"eeprom", file, "--port", board.board.PtyPath()});
     EXPECT_EQ(human.status, 1);
@@ -143,4 +143,48 @@ TEST(CliFlash, ALineThatGoesAwayMidRunEndsItWithAnError) {
     EXPECT_EQ(messages.back()["text"].text.rfind("通信", 0), 0u) << messages.back()["text"].text;
     for (const JsonValue& m : messages) EXPECT_NE(m["icon"].text, "information");
     EXPECT_FALSE(ResultOk(events));
+}
+
+TEST(CliRuns, TheRunsOutcomeDecidesTheExitStatusAndTheResultEvent) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> boardOptions;
+        std::vector<std::string> args;  // before --port
+        int status;
+        const char* outcome;
+        const char* stage;    // nullptr when the run did not fail
+        int64_t address;      // of the failing page, -1 when none is named
+        const char* lastIcon; // of the last message, nullptr for none
+    };
+    const Case cases[] = {
+        {"flash succeeds", {}, {"flash", Fixture("blink.hex"), "--erase", "page"}, 0, "succeeded", nullptr, -1,
+         "information"},
+        {"file without data", {}, {"eeprom", ":00000001FF\n"}, 1, "nothing-to-do", nullptr, -1, nullptr},
+        {"no boot loader answers", {"--silent-at", "1"}, {"flash", Fixture("blink.hex")}, 1, "failed", "identify", -1,
+         "warning"},
+        {"a page fails to verify", {"--verify-error-page", "0x80"}, {"flash", Fixture("blink.hex"), "--erase", "page"},
+         1, "failed", "write", 0x80, "warning"},
+        // The board's verdict on the setting is an information box either way.
+        {"setting not confirmed", {"--wrong-byte", "18:35"}, {"switch-port", "--pin", "PD2"}, 1, "failed", "confirm", -1,
+         "information"},
+        {"setting confirmed", {}, {"switch-port", "--pin", "PD2"}, 0, "succeeded", nullptr, -1, "information"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoardRun board("mega328", c.boardOptions);
+        std::vector<std::string> args = c.args;
+        if (args.size() > 1 && args[1].rfind(':', 0) == 0) args[1] = board.dir.Write("given.hex", args[1]);
+        args.insert(args.end(), {"--port", board.board.PtyPath(), "--json"});
+        const CliRun run = RunIn(board, args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        const std::vector<JsonValue> events = JsonEvents(run.out);
+        const JsonValue result = ResultEvent(events);
+        ASSERT_EQ(result.kind, JsonValue::Kind::Object);
+        EXPECT_EQ(result["ok"].boolean, c.status == 0);
+        EXPECT_EQ(result["outcome"].text, c.outcome);
+        EXPECT_EQ(result.Has("stage") ? result["stage"].text : "", c.stage ? c.stage : "");
+        EXPECT_EQ(result.Has("address") ? result["address"].Integer() : -1, c.address);
+        const std::vector<JsonValue> messages = EventsNamed(events, "message");
+        EXPECT_EQ(messages.empty() ? "" : messages.back()["icon"].text, c.lastIcon ? c.lastIcon : "");
+    }
 }

@@ -6,14 +6,9 @@
 
 namespace {
 
-// The EEPROM is written in blocks of 16 bytes on every chip.
-constexpr std::uint32_t kEepromBlock = 16;
-
 void WriteFile(Bytes& memory, const FileBytes& file) {
     for (const auto& [address, value] : file) memory.at(address) = value;
 }
-
-std::uint32_t FileEnd(const FileBytes& file) { return file.empty() ? 0 : file.rbegin()->first + 1; }
 
 }  // namespace
 
@@ -41,18 +36,10 @@ Bytes ExpectedFlash(const Bytes& before, const FileBytes& file, const FirmwareCh
 }
 
 Bytes ExpectedEeprom(const Bytes& before, const FileBytes& file, EraseMode mode) {
+    // Overwrite keeps every byte the file does not give, also in the block
+    // where the file ends.
     Bytes after = before;
     if (mode == EraseMode::Full) std::fill(after.begin(), after.end(), 0xFF);
-    const std::uint32_t end = FileEnd(file);
-    if (mode == EraseMode::Overwrite && end > 0) {
-        // The last block's share ends with the file; given whole, it goes out plain.
-        const std::uint32_t lastBlock = (end - 1) / kEepromBlock * kEepromBlock;
-        const auto given = std::distance(file.lower_bound(lastBlock), file.end());
-        if (static_cast<std::uint32_t>(given) == end - lastBlock) {
-            const std::size_t blockEnd = std::min<std::size_t>(lastBlock + kEepromBlock, after.size());
-            std::fill(after.begin() + end, after.begin() + blockEnd, 0xFF);
-        }
-    }
     WriteFile(after, file);
     return after;
 }

@@ -54,11 +54,13 @@ ReplyRunOutcome Run(const uint8_t header[kHeader], ScriptedHost& host) {
     host.m_nFlashErase = mode % 3;
     host.m_nEepromErase = mode % 2;
     host.switchPortDialogResult = (mode & 0x0F) + (1 << 16);
+    RunOutcome run;
     switch (outcome.kind) {
-    case RunKind::Flash: host.ProgramFlash(); break;
-    case RunKind::Eeprom: host.ProgramEeprom(); break;
-    case RunKind::SwitchPort: host.SetSwitchPort(); break;
+    case RunKind::Flash: run = host.ProgramFlash(); break;
+    case RunKind::Eeprom: run = host.ProgramEeprom(); break;
+    case RunKind::SwitchPort: run = host.SetSwitchPort(); break;
     }
+    outcome.succeeded = run.Succeeded();
     host.Collect();
     outcome.messages = host.messages;
     outcome.pcBytes = host.pcBytes;
@@ -126,12 +128,15 @@ void CheckSwitchPort(Verdict& verdict, const ReplyRunOutcome& outcome, uint8_t p
         verdict.Require(set || failed, "both replies came, yet the setting was not judged");
 }
 
+bool IsSuccessText(const std::string& message) {
+    return message.compare(0, kProgrammed.size(), kProgrammed) == 0 || message == kSwitchSet;
+}
+
 }  // namespace
 
 bool ReportsSuccess(const ReplyRunOutcome& outcome) {
-    for (const std::string& m : outcome.messages) {
-        if (m.compare(0, kProgrammed.size(), kProgrammed) == 0 || m == kSwitchSet) return true;
-    }
+    for (const std::string& m : outcome.messages)
+        if (IsSuccessText(m)) return true;
     return false;
 }
 
@@ -158,6 +163,9 @@ std::string ReplyStreamViolation(const uint8_t* data, size_t size) {
     verdict.Require(outcome.idle, "the run did not give the window back or left the link open");
     verdict.Require(outcome.allProgressClosed, "a progress display outlived its run");
     verdict.Require(!outcome.messages.empty(), "the run ended without a word");
+    // A start command that fails after the end message fails the run.
+    verdict.Require(outcome.succeeded == (!outcome.messages.empty() && IsSuccessText(outcome.messages.back())),
+                    "the returned outcome disagrees with the messages");
     if (outcome.kind == RunKind::SwitchPort)
         CheckSwitchPort(verdict, outcome, data[1] & 0x0F, replies, count);
     else

@@ -24,6 +24,7 @@ struct ReplyRunOutcome {
     std::vector<uint8_t> pcBytes;
     bool allProgressClosed = true;
     bool idle = false;  // window enabled, not busy, link closed
+    bool succeeded = false;  // what the run returned
     long pumps = 0;
     long ticks = 0;
     long deliveries = 0;

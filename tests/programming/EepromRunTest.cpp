@@ -32,24 +32,38 @@ TEST(EepromRun, FullEraseWritesEveryBlock) {
     EXPECT_TRUE(run.Idle());
 }
 
-TEST(EepromRun, OverwriteWritesAShortLastShareWhole) {
-    TempDir zeros;
-    BoardRun run("mega88", {"--eeprom-in", zeros.Write("zeros.bin", std::string(512, '\0'))});
+TEST(EepromRun, OverwriteKeepsTheBytesAfterAFileThatEndsInsideABlock) {
+    TempDir preset;
+    BoardRun run("mega88", {"--eeprom-in", preset.Write("eeprom.bin", std::string(512, '\x55'))});
     std::map<uint32_t, uint8_t> bytes;
     AddRange(bytes, 0, 20, [](uint32_t a) { return 0x40 + a; });
     run.EepromFile(bytes);
     run.host.m_nEepromErase = 0;
-    run.host.ProgramEeprom();
+    EXPECT_TRUE(run.host.ProgramEeprom().Succeeded());
     ASSERT_EQ(run.host.messages, std::vector<std::string>{"プログラミング終了"});
+    // The progress values are those of the file's share of each block.
+    EXPECT_EQ(run.host.progresses[0].total, 20);
+    EXPECT_EQ(run.host.progresses[0].positions, (std::vector<int>{0, 16}));
 
+    // Block 0 plain; block 16 masked: cells 16..19 written, 20..31 kept.
     std::vector<uint8_t> expected = IdentifyBytes();
-    std::vector<uint8_t> block0, block1(16, 0xFF);
+    std::vector<uint8_t> block0;
     for (uint32_t a = 0; a < 16; ++a) block0.push_back(bytes[a]);
-    for (uint32_t a = 16; a < 20; ++a) block1[a - 16] = bytes[a];
     AppendPlainWrite(expected, CMD_WRITE_EEPROM_BLOCK, 0, block0);
-    AppendPlainWrite(expected, CMD_WRITE_EEPROM_BLOCK, 16, block1);
+    AppendBytes(expected, {CMD_WRITE_EEPROM_MASKED, 0x00, 0x00, 0x10});
+    uint8_t sum = 0;
+    for (uint32_t a = 16; a < 32; ++a) {
+        const bool present = a < 20;
+        const uint8_t data = present ? bytes[a] : 0xFF;
+        AppendBytes(expected, {data, static_cast<uint8_t>(present ? 0x00 : 0xFF)});
+        sum = static_cast<uint8_t>(sum + data);
+    }
+    expected.push_back(sum);
     EXPECT_EQ(run.PcBytes(), expected);
-    EXPECT_EQ(run.board.Eeprom()[25], 0xFF);  // bytes 20..31 became 0xFF
+
+    const std::vector<uint8_t> eeprom = run.board.Eeprom();
+    for (uint32_t a = 0; a < 20; ++a) EXPECT_EQ(eeprom[a], bytes[a]) << a;
+    for (uint32_t a = 20; a < 512; ++a) ASSERT_EQ(eeprom[a], 0x55) << a;
 }
 
 TEST(EepromRun, OverwriteSkipsEmptyBlocksAndMasksGaps) {
@@ -87,11 +101,13 @@ TEST(EepromRun, BlockBeyond64KiBIsNeverSentToAddressZero) {
     run.EepromFile({{0x10000, 0x77}});
     run.host.m_nEepromErase = 0;
     run.host.ProgramEeprom();
-    EXPECT_EQ(run.host.messages, std::vector<std::string>{"アドレス範囲エラー(2)"});
+    // The block's other 15 cells are absent: it goes out masked and is
+    // refused in the answer to its header.
+    EXPECT_EQ(run.host.messages, std::vector<std::string>{"アドレス範囲エラー(4)"});
     const std::vector<uint8_t> pc = run.PcBytes();
     ASSERT_GE(pc.size(), 9u);
     EXPECT_EQ(std::vector<uint8_t>(pc.begin() + 5, pc.begin() + 9),
-              (std::vector<uint8_t>{CMD_WRITE_EEPROM_BLOCK, 0x01, 0x00, 0x00}));
+              (std::vector<uint8_t>{CMD_WRITE_EEPROM_MASKED, 0x01, 0x00, 0x00}));
     EXPECT_EQ(run.board.Eeprom()[0], 0xFF);
     EXPECT_TRUE(run.Idle());
 }

@@ -162,7 +162,7 @@ TEST(FlashRun, Mega128PageAbove64KiBCarriesItsThirdAddressByte) {
 TEST(FlashRun, EmptyFileEndsSilentlyWithoutOpeningTheLink) {
     BoardRun run("mega88");
     run.host.m_strFlashFile = run.dir.Write("eof-only.hex", ":00000001FF\n");
-    run.host.ProgramFlash();
+    EXPECT_EQ(run.host.ProgramFlash().end, RunEnd::NothingToDo);
     EXPECT_TRUE(run.host.messages.empty());
     EXPECT_TRUE(run.PcBytes().empty());
     EXPECT_TRUE(run.Idle());
@@ -171,7 +171,7 @@ TEST(FlashRun, EmptyFileEndsSilentlyWithoutOpeningTheLink) {
 TEST(FlashRun, FileThatTurnedFaultyEndsBeforeAnythingIsSent) {
     BoardRun run("mega88");
     run.host.m_strFlashFile = run.dir.Write("bad.hex", ":020000000102FB\n:0200020003040000\n:00000001FF\n");
-    run.host.ProgramFlash();
+    EXPECT_EQ(run.host.ProgramFlash().step, RunStep::ReadFile);
     EXPECT_EQ(run.host.messages, std::vector<std::string>{"チェックサムエラー"});
     EXPECT_TRUE(run.PcBytes().empty());
     EXPECT_TRUE(run.Idle());
@@ -191,7 +191,9 @@ TEST(FlashRun, DataFarBeyondEveryBoardIsRefusedAfterIdentification) {
 TEST(FlashRun, IdentityOfRowZeroEndsTheRun) {
     BoardRun run("mega88", {"--identity", "\\r\\n\\x00ZZZZZZZ"});
     run.FlashFile({{0, 1}});
-    run.host.ProgramFlash();
+    const RunOutcome outcome = run.host.ProgramFlash();
+    EXPECT_EQ(outcome.end, RunEnd::Failed);
+    EXPECT_EQ(outcome.step, RunStep::Device);
     EXPECT_EQ(run.host.messages, std::vector<std::string>{"サポートされたデバイスではありません。"});
     EXPECT_EQ(run.PcBytes(), IdentifyBytes());
     EXPECT_TRUE(run.Idle());

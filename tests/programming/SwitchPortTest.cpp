@@ -51,7 +51,7 @@ TEST(SwitchPort, ShortReplyTimesOut) {
 TEST(SwitchPort, CancelledDialogSendsNothing) {
     BoardRun run("mega88");
     run.host.switchPortDialogResult = 0;
-    run.host.SetSwitchPort();
+    EXPECT_EQ(run.host.SetSwitchPort().end, RunEnd::Cancelled);
     EXPECT_EQ(run.host.switchPortDialogRuns, 1);
     EXPECT_TRUE(run.host.messages.empty());
     EXPECT_TRUE(run.host.events.empty());

@@ -47,11 +47,10 @@ void ForecastFlash(const RunSpec& plan, uint32_t size, RunForecast& forecast) {
 void ForecastEeprom(const RunSpec& plan, uint32_t size, RunForecast& forecast) {
     if (plan.erase == 1) size = std::max(size, static_cast<uint32_t>(DeviceTable[plan.row].eepromSize));
     for (uint32_t i = 0; i < size; i += EEPROM_BLOCK) {
-        // A block is judged over the part of it that the image covers.
-        const uint32_t share = std::min<uint32_t>(size - i, EEPROM_BLOCK);
-        const uint32_t present = PresentIn(plan.bytes, i, i + share);
+        // A block is judged over all its 16 cells: past the file's end they are absent.
+        const uint32_t present = PresentIn(plan.bytes, i, i + EEPROM_BLOCK);
         if (plan.erase == 0 && present == 0) continue;
-        const bool masked = plan.erase == 0 && present < share;
+        const bool masked = plan.erase == 0 && present < EEPROM_BLOCK;
         // A block goes in one piece.
         const uint32_t payload = masked ? 2 * EEPROM_BLOCK : EEPROM_BLOCK;
         AppendWrite(forecast, masked, payload, payload);

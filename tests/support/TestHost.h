@@ -7,6 +7,7 @@
 
 #include <poll.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
     int quietMs = 20;
     long ticks = 0;
     long pumps = 0;
+    // Runs at the start of every pump: a seam for what happens while a run
+    // waits (a file rewritten, a line pulled).
+    std::function<void()> duringPump;
 
     void SelectEntry(const std::string& text) {
         deviceList = {{text, 0}};
@@ -53,6 +57,7 @@ public:
     }
     void PumpMessage() override {
         ++pumps;
+        if (duringPump) duringPump();
         const int fd = m_link.PollFd();
         if (fd >= 0) {
             // Data waiting: no time passes. A hung-up line counts as quiet.

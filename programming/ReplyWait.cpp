@@ -1,0 +1,36 @@
+// The one wait for the boot loader's reply that every exchange uses, and the
+// wait for one reply byte built on it. Each pass pumps one message (timer 1
+// counts the reply countdown down there, the window repaints) and takes one
+// receive-poll step of the link.
+#include <cstdio>
+
+#include "programming/Protocol.h"
+#include "programming/QuellmarkCore.h"
+
+bool CQuellmarkCore::WaitReceived(uint32_t wanted, CountdownCheck check) {
+    uint32_t received = 0;
+    m_nTimeout = REPLY_TIMEOUT_TICKS;
+    for (;;) {
+        PumpMessage();
+        if (check == CountdownCheck::BeforePoll && m_nTimeout == 0) return false;
+        m_link.PollReceive(&received);
+        if (check == CountdownCheck::AfterPoll && m_nTimeout == 0) return false;
+        if (received >= wanted) return true;
+    }
+}
+
+int CQuellmarkCore::WaitReplyByte(unsigned code) {
+    if (!WaitReceived(1, CountdownCheck::AfterPoll)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "通信タイムアウトエラー(%X)", code);
+        ShowMessage(text, MessageIcon::Warning);
+        return 0;
+    }
+    uint8_t byte = 0;
+    uint32_t count = 0;
+    if (!m_link.Read(&byte, 1, &count)) {
+        ShowMessage("ブートローダから不正なデータを受信しました。", MessageIcon::Warning);
+        return 0;
+    }
+    return byte;
+}
