@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
 
 #include "tests/image/ImageTestSupport.h"
 #include "tests/support/Bounded.h"
@@ -156,6 +160,35 @@ TEST(LineReader, OnlyARegularFileOpens) {
                   ChildEnd::Passed)
             << path;
     }
+}
+
+// The descriptors open now; the one that lists them is closed by then.
+std::set<int> OpenDescriptors() {
+    std::set<int> listed;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        listed.insert(std::stoi(entry.path().filename().string()));
+    std::set<int> open;
+    for (const int fd : listed) {
+        if (::fcntl(fd, F_GETFD) >= 0) open.insert(fd);
+    }
+    return open;
+}
+
+// A program that the tool or its toolkit starts while a file is read must
+// not inherit the file.
+TEST(LineReader, HoldsItsFileCloseOnExec) {
+    TempDir dir;
+    const std::string path = dir.Write("lines", "x\n");
+    const std::set<int> before = OpenDescriptors();
+    LineReader reader;
+    ASSERT_TRUE(reader.Open(path));
+    int held = 0;
+    for (const int fd : OpenDescriptors()) {
+        if (before.count(fd)) continue;
+        ++held;
+        EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "descriptor " << fd;
+    }
+    EXPECT_EQ(held, 1);
 }
 
 struct BlankCase {
