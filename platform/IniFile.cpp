@@ -16,9 +16,9 @@
 namespace ini {
 namespace {
 
-// Settings files are a few hundred bytes; a larger one is no settings file
-// of ours (a link to /dev/zero, a log named by mistake) and must neither fill
-// the memory nor be replaced by a few keys.
+// Settings files are a few hundred bytes; a far larger one is no settings
+// file of ours (a log or an image named by mistake) and must neither fill the
+// memory nor be replaced by a few keys.
 constexpr size_t kMaxFileBytes = 1 << 20;
 
 // The lines of a file, each with its own line end ("\n", "\r\n", or none
@@ -42,7 +42,8 @@ bool ReadLines(const std::string& path, FileLines& out) {
 // The line end that added lines take: the file's first one, LF for a new file.
 std::string LineEndOf(const FileLines& file) {
     for (const std::string& line : file) {
-        if (!line.empty() && line.back() == '\n') return line.size() > 1 && line[line.size() - 2] == '\r' ? "\r\n" : "\n";
+        if (line.back() != '\n') continue;
+        return line.size() > 1 && line[line.size() - 2] == '\r' ? "\r\n" : "\n";
     }
     return "\n";
 }
@@ -137,19 +138,17 @@ struct Target {
 // the user's own, read-only, or a link that leads nowhere (a dangling link
 // could point into another user's folder).
 bool FindTarget(const std::string& path, Target& target) {
-    if (::lstat(path.c_str(), &target.st) != 0) {
-        target.path = path;
-        return errno == ENOENT;
-    }
     target.path = path;
+    if (::lstat(path.c_str(), &target.st) != 0) return errno == ENOENT;
     if (S_ISLNK(target.st.st_mode)) {
         std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
         if (!resolved || ::stat(resolved.get(), &target.st) != 0) return false;
         target.path = resolved.get();
     }
     target.exists = true;
-    return S_ISREG(target.st.st_mode) && static_cast<uint64_t>(target.st.st_size) <= kMaxFileBytes && target.st.st_uid == ::geteuid() &&
-           (target.st.st_mode & S_IWUSR) != 0;
+    const struct stat& st = target.st;
+    return S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= kMaxFileBytes && st.st_uid == ::geteuid() &&
+           (st.st_mode & S_IWUSR) != 0;
 }
 
 // The process's file-creation mask; umask has no call that only reads it.
@@ -170,10 +169,19 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+// Gives the new file the old one's group and permission bits; a new
+// settings file gets the usual 0666 less the umask. mkstemp made it 0600.
+bool TakeOverMode(int fd, const Target& target) {
+    if (!target.exists) return ::fchmod(fd, 0666 & ~CreationMask()) == 0;
+    struct stat st {};
+    // chown clears the set-group-ID bit, so the group comes before the mode.
+    return ::fstat(fd, &st) == 0 && (st.st_gid == target.st.st_gid || ::fchown(fd, -1, target.st.st_gid) == 0) &&
+           ::fchmod(fd, target.st.st_mode & 07777) == 0;
+}
+
 // Writes the text to a fresh file beside the target and renames it over the
 // target: the rename is atomic within one folder, and mkstemp's random name
-// cannot be a link planted in advance. The new file takes the old one's
-// group and permission bits (a new settings file the usual 0666 less umask).
+// cannot be a link planted in advance.
 bool ReplaceFile(const Target& target, const FileLines& file) {
     std::string text;
     for (const std::string& line : file) text += line;
@@ -181,16 +189,7 @@ bool ReplaceFile(const Target& target, const FileLines& file) {
     std::string temp = target.path + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = true;
-    if (target.exists) {
-        struct stat st {};
-        // chown clears the set-group-ID bit, so the group comes before the mode.
-        ok = ::fstat(fd, &st) == 0 && (st.st_gid == target.st.st_gid || ::fchown(fd, -1, target.st.st_gid) == 0);
-        ok = ok && ::fchmod(fd, target.st.st_mode & 07777) == 0;
-    } else {
-        ok = ::fchmod(fd, 0666 & ~CreationMask()) == 0;
-    }
-    ok = ok && WriteAll(fd, text) && ::fsync(fd) == 0;
+    bool ok = TakeOverMode(fd, target) && WriteAll(fd, text) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok && ::rename(temp.c_str(), target.path.c_str()) == 0) return true;
     ::unlink(temp.c_str());
