@@ -1,7 +1,7 @@
 // Lines and hexadecimal fields as the three firmware formats read them.
-// A line is a byte string ended by LF, CR LF or a lone CR (files from old
-// Macintosh tools end their lines in CR alone); a field is a fixed stretch
-// of a line read as a lenient hexadecimal number.
+// A line is a byte string ended by LF, CR LF or a lone CR (some older tools
+// and editors end lines in CR alone); a field is a fixed stretch of a line
+// read as a lenient hexadecimal number.
 #pragma once
 
 #include <cstddef>
