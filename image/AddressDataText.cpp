@@ -7,6 +7,17 @@ namespace {
 // At most 8 address characters stand before the ':'.
 constexpr uint64_t kLastColonAt = 8;
 
+// True when the faulty line and every line after it are blank: the file
+// only ends in empty lines and no data is lost by stopping there.
+bool BlankToTheEnd(const Line& faulty, LineReader& file) {
+    if (!faulty.blank) return false;
+    Line line;
+    while (file.Next(line)) {
+        if (!line.blank) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int ReadAddressDataText(MessageSink& sink, LineReader& file, ImageBuffer* image, uint32_t& size,
@@ -14,12 +25,17 @@ int ReadAddressDataText(MessageSink& sink, LineReader& file, ImageBuffer* image,
     CellWriter cells(image, size);
     uint32_t low = 0xFFFFFFFF;
     uint32_t high = 0;
+    int result = 1;
 
     file.Rewind();
     Line line;
     while (file.Next(line)) {
         if (line.length < 2 || line.colon > kLastColonAt) {
             sink.ShowMessage(kMessageBadFormat, MessageIcon::Warning);
+            // The format has no end record: a junk or cut-short line is all
+            // that tells a damaged file, and writing the lines before it
+            // would leave the chip with part of a program.
+            result = BlankToTheEnd(line, file) ? 1 : 0;
             break;
         }
         const auto colon = static_cast<size_t>(line.colon);
@@ -48,5 +64,5 @@ int ReadAddressDataText(MessageSink& sink, LineReader& file, ImageBuffer* image,
     size = high + 1;
     lowest = low;
     highest = high;
-    return 1;
+    return result;
 }

@@ -1,6 +1,7 @@
 #include "image/LineFields.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,15 @@ constexpr std::array<int8_t, 256> kDigit = MakeDigitTable();
 // White space as the C locale knows it; bytes above 0x7F are never blank.
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// The first CR or LF, or nullptr when the bytes hold neither.
+const char* FindLineEnd(const char* bytes, size_t count) {
+    const char* end = bytes + count;
+    const char* hit = std::find_if(bytes, end, [](char c) { return c == '\n' || c == '\r'; });
+    return hit == end ? nullptr : hit;
 }
 
 uint64_t FindColon(const char* bytes, size_t count, uint64_t lineOffset) {
@@ -63,11 +73,19 @@ LineReader::~LineReader() {
 }
 
 bool LineReader::Open(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    return fd_ >= 0;
+    // O_NONBLOCK lets a FIFO without a writer open at once, so that it can be
+    // told apart and refused; on a regular file the flag has no effect.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) return false;
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) return true;
+    ::close(fd_);
+    fd_ = -1;
+    return false;
 }
 
 void LineReader::Rewind() {
+    afterCr_ = false;
     if (bufferOffset_ == 0) {
         begin_ = 0;
         return;
@@ -93,51 +111,61 @@ bool LineReader::Refill() {
     return got > 0;
 }
 
+// Moves past a LF that completes a CR LF line end; false at the end of the file.
+bool LineReader::AtLineStart() {
+    while (begin_ < end_ || Refill()) {
+        if (!afterCr_) return true;
+        afterCr_ = false;
+        if (buffer_[begin_] == '\n') ++begin_;
+    }
+    return false;
+}
+
 bool LineReader::Next(Line& line) {
-    if (begin_ == end_ && !Refill()) return false;
+    if (!AtLineStart()) return false;
     const char* start = buffer_.get() + begin_;
-    const void* lf = std::memchr(start, '\n', end_ - begin_);
-    if (lf == nullptr) return NextAcrossBuffers(line);
+    const char* lineEnd = FindLineEnd(start, end_ - begin_);
+    if (lineEnd == nullptr) return NextAcrossBuffers(line);
 
     // The whole line is in the buffer: hand it out in place.
-    const size_t raw = static_cast<size_t>(static_cast<const char*>(lf) - start);
-    const size_t length = raw > 0 && start[raw - 1] == '\r' ? raw - 1 : raw;
-    begin_ += raw + 1;
+    const auto length = static_cast<size_t>(lineEnd - start);
+    afterCr_ = *lineEnd == '\r';
+    begin_ += length + 1;
     line.text = std::string_view(start, std::min(length, kKeptBytes));
     line.length = length;
     line.colon = FindColon(start, length, 0);
+    line.blank = std::all_of(start, lineEnd, IsSpaceOrTab);
     return true;
 }
 
 bool LineReader::NextAcrossBuffers(Line& line) {
     kept_.clear();
-    uint64_t raw = 0;
+    uint64_t length = 0;
     uint64_t colon = Line::kNoColon;
-    char last = '\0';
+    bool blank = true;
     bool ended = false;
     while (!ended) {
         if (begin_ == end_ && !Refill()) break;
         const char* start = buffer_.get() + begin_;
         const size_t available = end_ - begin_;
-        const void* lf = std::memchr(start, '\n', available);
-        const size_t take = lf ? static_cast<size_t>(static_cast<const char*>(lf) - start) : available;
+        const char* lineEnd = FindLineEnd(start, available);
+        const size_t take = lineEnd ? static_cast<size_t>(lineEnd - start) : available;
         if (take > 0) {
-            if (colon == Line::kNoColon) colon = FindColon(start, take, raw);
+            if (colon == Line::kNoColon) colon = FindColon(start, take, length);
             if (kept_.size() < kKeptBytes) kept_.append(start, std::min(take, kKeptBytes - kept_.size()));
-            last = start[take - 1];
-            raw += take;
+            blank = blank && std::all_of(start, start + take, IsSpaceOrTab);
+            length += take;
         }
         begin_ += take;
-        if (lf != nullptr) {
+        if (lineEnd != nullptr) {
+            afterCr_ = *lineEnd == '\r';
             ++begin_;
             ended = true;
         }
     }
-    // A CR counts as a line end only just before a LF; the last line of a
-    // file without a LF keeps it.
-    const uint64_t length = ended && last == '\r' ? raw - 1 : raw;
-    line.text = std::string_view(kept_).substr(0, static_cast<size_t>(std::min<uint64_t>(length, kKeptBytes)));
+    line.text = kept_;
     line.length = length;
     line.colon = colon;
+    line.blank = blank;
     return true;
 }

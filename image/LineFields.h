@@ -1,6 +1,7 @@
 // Lines and hexadecimal fields as the three firmware formats read them.
-// A line is a byte string ended by LF, with a CR just before the LF dropped;
-// a field is a fixed stretch of a line read as a lenient hexadecimal number.
+// A line is a byte string ended by LF, CR LF or a lone CR (some older tools
+// and editors end lines in CR alone); a field is a fixed stretch of a line
+// read as a lenient hexadecimal number.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,8 @@ struct Line {
     // The format choice and the address:data reader look for it anywhere
     // in the line, also beyond the kept start.
     uint64_t colon = kNoColon;
+    // The whole line holds nothing but spaces and tabs, or nothing at all.
+    bool blank = true;
 };
 
 // Reads a file line by line through a fixed buffer, so that memory stays
@@ -38,7 +41,9 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    // Opens the file read-only; false when it cannot be opened.
+    // Opens the file read-only; false when it cannot be opened or is no
+    // regular file. A FIFO would wait for a writer and a device such as
+    // /dev/zero never ends: neither is a firmware file.
     bool Open(const std::string& path);
     // Goes back to the first line.
     void Rewind();
@@ -51,6 +56,7 @@ private:
     static constexpr size_t kBufferBytes = 64 * 1024;
 
     bool Refill();
+    bool AtLineStart();
     bool NextAcrossBuffers(Line& line);
 
     int fd_ = -1;
@@ -62,6 +68,9 @@ private:
     // first line, then the reader starts again from it).
     uint64_t bufferOffset_ = 0;
     std::string kept_;
+    // The last line ended in a CR: a LF right after it belongs to the same
+    // line end, also when it comes only with the next buffer.
+    bool afterCr_ = false;
     bool failed_ = false;
 };
 

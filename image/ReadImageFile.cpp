@@ -38,8 +38,8 @@ int ReadImageFile(MessageSink& sink, const std::string& path, ImageBuffer* image
     }
     Line first;
     file.Next(first);
-    // A file that opens but cannot be read (a folder, an I/O error) is
-    // reported as one that cannot be opened.
+    // A file that opens but cannot be read (an I/O error) is reported as
+    // one that cannot be opened.
     if (file.Failed()) {
         sink.ShowMessage(kMessageCannotOpen, MessageIcon::Warning);
         return 0;

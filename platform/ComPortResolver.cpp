@@ -9,7 +9,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "platform/IniFile.h"
 #include "platform/NaturalOrder.h"
 
 namespace fs = std::filesystem;
@@ -35,8 +34,8 @@ bool IsRealUart(const std::string& path) {
 
 }  // namespace
 
-ComPortResolver::ComPortResolver(std::string iniPath, std::string devRoot)
-    : m_strIniPath(std::move(iniPath)), m_strDevRoot(std::move(devRoot)) {}
+ComPortResolver::ComPortResolver(const std::string& iniPath, std::string devRoot)
+    : m_settings(iniPath), m_strDevRoot(std::move(devRoot)) {}
 
 int ComPortResolver::PortNumber(const std::string& portName) {
     const std::string prefix = "COM";
@@ -82,10 +81,8 @@ std::optional<std::string> ComPortResolver::Resolve(const std::string& portName)
         if (!portName.empty() && portName[0] == '/') return portName;
         return std::nullopt;
     }
-    if (!m_strIniPath.empty()) {
-        std::string mapped = ini::GetPrivateProfileString("Ports", portName, "", m_strIniPath);
-        if (!mapped.empty()) return mapped;
-    }
+    std::string mapped = m_settings.GetString("Ports", portName, "");
+    if (!mapped.empty()) return mapped;
     std::vector<std::string> ports = ListPorts();
     if (static_cast<size_t>(n) > ports.size()) return std::nullopt;
     return ports[static_cast<size_t>(n) - 1];

@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/IniFile.h"
+
 class ComPortResolver {
 public:
-    // iniPath: the settings file (empty: none). devRoot: where the device
-    // nodes are listed, "/dev" except in tests.
-    explicit ComPortResolver(std::string iniPath, std::string devRoot = "/dev");
+    // iniPath: the settings file (empty: none), read here once for every
+    // name resolved later. devRoot: where the device nodes are listed, "/dev"
+    // except in tests.
+    explicit ComPortResolver(const std::string& iniPath, std::string devRoot = "/dev");
 
     // The device path, or nothing when the name is neither "COMn" with n in
     // 1..255 nor a path, or when no port has that number.
@@ -27,6 +30,6 @@ public:
     static int PortNumber(const std::string& portName);
 
 private:
-    std::string m_strIniPath;
+    ini::Profile m_settings;
     std::string m_strDevRoot;
 };

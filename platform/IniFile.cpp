@@ -1,48 +1,51 @@
 #include "platform/IniFile.h"
 
+#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string_view>
-#include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/FileText.h"
 
 namespace ini {
 namespace {
 
-struct FileLines {
-    std::vector<std::string> lines;  // without their line ends
-    std::string eol = "\n";          // the file's own line end, kept on rewrite
-    bool endsWithEol = true;
-};
+// Settings files are a few hundred bytes; a far larger one is no settings
+// file of ours (a log or an image named by mistake) and must neither fill the
+// memory nor be replaced by a few keys.
+constexpr size_t kMaxFileBytes = 1 << 20;
 
+// The lines of a file, each with its own line end ("\n", "\r\n", or none
+// for a last line without one), so that a rewrite keeps the file as it was
+// wherever no key changes. The lookups trim the ends away with the blanks.
+using FileLines = std::vector<std::string>;
+
+// The file's lines; false when it is missing or no settings file.
 bool ReadLines(const std::string& path, FileLines& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
-    size_t start = 0;
-    bool sawCrLf = false;
-    while (start < text.size()) {
-        size_t lf = text.find('\n', start);
-        if (lf == std::string::npos) {
-            out.lines.push_back(text.substr(start));
-            out.endsWithEol = false;
-            break;
-        }
-        size_t end = lf;
-        if (end > start && text[end - 1] == '\r') {
-            --end;
-            sawCrLf = true;
-        }
-        out.lines.push_back(text.substr(start, end - start));
-        start = lf + 1;
+    const std::optional<std::string> text = ReadFileText(path, kMaxFileBytes);
+    if (!text) return false;
+    for (size_t start = 0; start < text->size();) {
+        const size_t lf = text->find('\n', start);
+        const size_t end = lf == std::string::npos ? text->size() : lf + 1;
+        out.push_back(text->substr(start, end - start));
+        start = end;
     }
-    if (sawCrLf) out.eol = "\r\n";
     return true;
+}
+
+// The line end that added lines take: the file's first one, LF for a new file.
+std::string LineEndOf(const FileLines& file) {
+    for (const std::string& line : file) {
+        if (line.back() != '\n') continue;
+        return line.size() > 1 && line[line.size() - 2] == '\r' ? "\r\n" : "\n";
+    }
+    return "\n";
 }
 
 std::string_view Trim(std::string_view s) {
@@ -94,28 +97,25 @@ struct SectionSpan {
 
 SectionSpan FindSection(const FileLines& file, const std::string& section) {
     SectionSpan span;
-    for (size_t i = 0; i < file.lines.size(); ++i) {
+    for (size_t i = 0; i < file.size(); ++i) {
         std::string_view name;
-        if (!SectionName(file.lines[i], name)) continue;
+        if (!SectionName(file[i], name)) continue;
         if (span.header != std::string::npos) {
             span.end = i;
             return span;
         }
         if (EqualNoCase(name, section)) span.header = i;
     }
-    span.end = file.lines.size();
+    span.end = file.size();
     return span;
 }
 
-bool FindValue(const std::string& section, const std::string& key, const std::string& path,
-               std::string& value) {
-    FileLines file;
-    if (!ReadLines(path, file)) return false;
+bool FindValue(const FileLines& file, const std::string& section, const std::string& key, std::string& value) {
     SectionSpan span = FindSection(file, section);
     if (span.header == std::string::npos) return false;
     for (size_t i = span.header + 1; i < span.end; ++i) {
         std::string_view k, v;
-        if (KeyValue(file.lines[i], k, v) && EqualNoCase(k, key)) {
+        if (KeyValue(file[i], k, v) && EqualNoCase(k, key)) {
             // A value written in matching quotes reads without them.
             if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
                 v = v.substr(1, v.size() - 2);
@@ -126,35 +126,90 @@ bool FindValue(const std::string& section, const std::string& key, const std::st
     return false;
 }
 
-bool WriteLines(const std::string& path, const FileLines& file) {
+// The file that a write replaces: the settings file itself, or the file its
+// symbolic link leads to, so that the link stays.
+struct Target {
+    std::string path;
+    bool exists = false;
+    struct stat st {};
+};
+
+// False when the file must not be replaced: no regular file, too large, not
+// the user's own, read-only, or a link that leads nowhere (a dangling link
+// could point into another user's folder).
+bool FindTarget(const std::string& path, Target& target) {
+    target.path = path;
+    if (::lstat(path.c_str(), &target.st) != 0) return errno == ENOENT;
+    if (S_ISLNK(target.st.st_mode)) {
+        std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+        if (!resolved || ::stat(resolved.get(), &target.st) != 0) return false;
+        target.path = resolved.get();
+    }
+    target.exists = true;
+    const struct stat& st = target.st;
+    return S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= kMaxFileBytes && st.st_uid == ::geteuid() &&
+           (st.st_mode & S_IWUSR) != 0;
+}
+
+// The process's file-creation mask; umask has no call that only reads it.
+mode_t CreationMask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Gives the new file the old one's group and permission bits; a new
+// settings file gets the usual 0666 less the umask. mkstemp made it 0600.
+bool TakeOverMode(int fd, const Target& target) {
+    if (!target.exists) return ::fchmod(fd, 0666 & ~CreationMask()) == 0;
+    struct stat st {};
+    // chown clears the set-group-ID bit, so the group comes before the mode.
+    return ::fstat(fd, &st) == 0 && (st.st_gid == target.st.st_gid || ::fchown(fd, -1, target.st.st_gid) == 0) &&
+           ::fchmod(fd, target.st.st_mode & 07777) == 0;
+}
+
+// Writes the text to a fresh file beside the target and renames it over the
+// target: the rename is atomic within one folder, and mkstemp's random name
+// cannot be a link planted in advance.
+bool ReplaceFile(const Target& target, const FileLines& file) {
     std::string text;
-    for (size_t i = 0; i < file.lines.size(); ++i) {
-        text += file.lines[i];
-        if (i + 1 < file.lines.size() || file.endsWithEol) text += file.eol;
-    }
-    // Write a sibling file and rename it over the old one, so that a crash
-    // never leaves half a settings file; fall back to rewriting in place
-    // where the folder does not let us create a file.
-    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return false;
-    const std::string temp = path + ".tmp";
-    if (FILE* f = std::fopen(temp.c_str(), "wb")) {
-        bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-        ok = (std::fclose(f) == 0) && ok;
-        if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-        ::unlink(temp.c_str());
-    }
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return (std::fclose(f) == 0) && ok;
+    for (const std::string& line : file) text += line;
+
+    std::string temp = target.path + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = TakeOverMode(fd, target) && WriteAll(fd, text) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok && ::rename(temp.c_str(), target.path.c_str()) == 0) return true;
+    ::unlink(temp.c_str());
+    return false;
 }
 
 }  // namespace
 
+Profile::Profile(const std::string& path) { ReadLines(path, m_lines); }
+
+std::string Profile::GetString(const std::string& section, const std::string& key, const std::string& def) const {
+    std::string value;
+    return FindValue(m_lines, section, key, value) ? value : def;
+}
+
 int GetPrivateProfileInt(const std::string& section, const std::string& key, int def,
                          const std::string& path) {
+    FileLines file;
     std::string value;
-    if (!FindValue(section, key, path, value)) return def;
+    if (!ReadLines(path, file) || !FindValue(file, section, key, value)) return def;
     size_t i = 0;
     bool negative = false;
     if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
@@ -169,39 +224,51 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
 
 std::string GetPrivateProfileString(const std::string& section, const std::string& key,
                                     const std::string& def, const std::string& path) {
-    std::string value;
-    return FindValue(section, key, path, value) ? value : def;
+    return Profile(path).GetString(section, key, def);
 }
 
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const std::string& value, const std::string& path) {
+    Target target;
+    if (!FindTarget(path, target)) return false;
+    FileLines file;
+    // A file that exists but cannot be read is not replaced by the one key.
+    if (target.exists && !ReadLines(target.path, file)) return false;
+
     // A line break inside a value would end the line early and could forge
     // keys of its own: such a value is stored empty.
     const std::string safe = value.find_first_of("\r\n") == std::string::npos ? value : "";
-    const std::string line = key + "=" + safe;
+    const std::string eol = LineEndOf(file);
+    // A last line without a line end gets one before lines follow it.
+    const auto endLastLine = [&] {
+        if (!file.empty() && file.back().back() != '\n') file.back() += eol;
+    };
 
-    FileLines file;
-    ReadLines(path, file);  // a missing file is created
     SectionSpan span = FindSection(file, section);
     if (span.header == std::string::npos) {
-        if (!file.lines.empty() && !Trim(file.lines.back()).empty()) file.lines.push_back("");
-        file.lines.push_back("[" + section + "]");
-        file.lines.push_back(line);
-        file.endsWithEol = true;
-        return WriteLines(path, file);
+        if (!file.empty() && !Trim(file.back()).empty()) {
+            endLastLine();
+            file.push_back(eol);
+        }
+        endLastLine();
+        file.push_back("[" + section + "]" + eol);
+        file.push_back(key + "=" + safe + eol);
+        return ReplaceFile(target, file);
     }
     size_t insertAt = span.header + 1;
     for (size_t i = span.header + 1; i < span.end; ++i) {
         std::string_view k, v;
-        if (KeyValue(file.lines[i], k, v) && EqualNoCase(k, key)) {
-            file.lines[i] = line;
-            return WriteLines(path, file);
+        if (KeyValue(file[i], k, v) && EqualNoCase(k, key)) {
+            // The line keeps its own end.
+            const size_t kept = file[i].find_last_not_of("\r\n") + 1;
+            file[i] = key + "=" + safe + file[i].substr(kept);
+            return ReplaceFile(target, file);
         }
-        if (!Trim(file.lines[i]).empty()) insertAt = i + 1;
+        if (!Trim(file[i]).empty()) insertAt = i + 1;
     }
-    file.lines.insert(file.lines.begin() + static_cast<std::ptrdiff_t>(insertAt), line);
-    if (insertAt == file.lines.size() - 1) file.endsWithEol = true;
-    return WriteLines(path, file);
+    if (insertAt == file.size()) endLastLine();
+    file.insert(file.begin() + static_cast<std::ptrdiff_t>(insertAt), key + "=" + safe + eol);
+    return ReplaceFile(target, file);
 }
 
 }  // namespace ini

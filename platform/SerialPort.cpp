@@ -56,6 +56,12 @@ bool SerialPort::Open(const std::string& path) {
     // would otherwise wait for carrier detect.
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
+    if (tcgetattr(fd, &m_found) != 0) {
+        int err = errno;
+        ::close(fd);
+        errno = err;
+        return false;
+    }
 
     bool ok = UpdateTermios(fd, [](termios& tio) {
         cfmakeraw(&tio);
@@ -72,22 +78,26 @@ bool SerialPort::Open(const std::string& path) {
         ok = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
     }
     if (ok) ok = tcflush(fd, TCIFLUSH) == 0;
+    m_fd = fd;
     if (!ok) {
         int err = errno;
-        ::close(fd);
+        Close();
         errno = err;
         return false;
     }
-    m_fd = fd;
     return true;
 }
 
 bool SerialPort::Close() {
     if (m_fd < 0) return true;
+    // TCSADRAIN: the last bytes written may still be on their way out of
+    // the UART, and a change of baud rate now would garble them. A device
+    // that has gone away (EIO: unplugged, hung up) has nothing to give back.
+    bool restored = tcsetattr(m_fd, TCSADRAIN, &m_found) == 0 || errno == EIO;
     // Linux releases the descriptor even when close fails; retrying could
     // close a descriptor that another open has been given meanwhile.
     int fd = std::exchange(m_fd, -1);
-    return ::close(fd) == 0;
+    return ::close(fd) == 0 && restored;
 }
 
 ssize_t SerialPort::Read(uint8_t* dest, size_t maxCount) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include <sys/types.h>
+#include <termios.h>
 
 class SerialPort {
 public:
@@ -25,9 +26,11 @@ public:
 
     // Opens the device and sets it to raw 19200 8N1, no flow control, the
     // receiver on and modem status ignored; bytes that arrived before are
-    // discarded. On failure the port stays closed.
+    // discarded. On failure the port stays closed, with its settings as found.
     bool Open(const std::string& path);
-    // The descriptor is released even when close reports an error.
+    // Gives the device back with the terminal settings it had at Open (a
+    // terminal named as the port must not stay raw at 19200 baud) and
+    // releases the descriptor, also when either step reports an error.
     bool Close();
     bool IsOpen() const { return m_fd >= 0; }
     int Fd() const { return m_fd; }
@@ -54,4 +57,6 @@ public:
 
 private:
     int m_fd = -1;
+    // The device's settings before Open changed them.
+    termios m_found{};
 };

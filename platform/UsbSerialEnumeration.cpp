@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
+#include <sstream>
 
+#include "platform/FileText.h"
 #include "platform/NaturalOrder.h"
 
 namespace fs = std::filesystem;
@@ -14,17 +15,18 @@ namespace {
 constexpr const char* kFtdiDriver = "ftdi_sio";
 constexpr const char* kFtdiVendorId = "0403";
 
+// sysfs hands out at most one page per attribute.
+constexpr size_t kAttributeBytes = 4096;
+
 // A sysfs attribute holds one value and a line feed.
 std::string ReadAttribute(const fs::path& file) {
-    std::ifstream in(file);
-    std::string value;
-    std::getline(in, value);
-    return value;
+    const std::string text = ReadFileText(file, kAttributeBytes).value_or("");
+    return text.substr(0, text.find('\n'));
 }
 
 // DEVNAME from the tty's uevent: the node's name under /dev ("ttyUSB0", "pts/5").
 std::string DeviceName(const fs::path& ttyDir) {
-    std::ifstream in(ttyDir / "uevent");
+    std::istringstream in(ReadFileText(ttyDir / "uevent", kAttributeBytes).value_or(""));
     const std::string key = "DEVNAME=";
     for (std::string line; std::getline(in, line);) {
         if (line.rfind(key, 0) == 0) return line.substr(key.size());

@@ -3,24 +3,22 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "image/ImageBuffer.h"
 #include "image/ReadImageFile.h"
+#include "tests/support/LineEnds.h"
+#include "tests/support/RecordingSink.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 // As many spare cells as a Flash run gives the image past its capacity.
 constexpr uint32_t kGuardCells = 256;
-
-class CountingSink : public MessageSink {
-public:
-    void ShowMessage(const std::string&, MessageIcon) override { ++count; }
-    long count = 0;
-};
 
 // The one file every input is written to, rewritten in place.
 class InputFile {
@@ -51,6 +49,7 @@ struct Pass {
     uint32_t size = 0;
     uint32_t lowest = 0;
     uint32_t highest = 0;
+    bool operator==(const Pass&) const = default;
 };
 
 std::string Violation(const char* rule, const Pass& measured, const Pass& filled) {
@@ -63,25 +62,44 @@ std::string Violation(const char* rule, const Pass& measured, const Pass& filled
     return text;
 }
 
-}  // namespace
-
-std::string ImageFileViolation(const uint8_t* data, size_t size) {
-    static InputFile file;
-    const std::string& path = file.Write(data, size);
-    CountingSink sink;
-
+// Both passes over one file, as a programming run makes them.
+struct Reading {
     Pass measured;
-    measured.result = ReadImageFile(sink, path, nullptr, measured.size, measured.lowest, measured.highest);
-    if (measured.size == 0 || measured.size > ImageBuffer::kMaxCells - kGuardCells) return {};
-    const uint32_t capacity = measured.size;
-    std::unique_ptr<ImageBuffer> image = ImageBuffer::Create(uint64_t{capacity} + kGuardCells);
-    if (!image) return {};
-
     Pass filled;
-    filled.size = capacity;
-    filled.result = ReadImageFile(sink, path, image.get(), filled.size, filled.lowest, filled.highest);
+    std::vector<std::string> messages;
+    std::unique_ptr<ImageBuffer> image;  // none when the measured size gives nothing to fill
 
-    const uint16_t* cells = image->Cells();
+    bool SameAs(const Reading& other) const {
+        if (!(measured == other.measured && filled == other.filled && messages == other.messages)) return false;
+        if (!image || !other.image) return !image && !other.image;
+        return std::equal(image->Cells(), image->Cells() + image->Count(), other.image->Cells(),
+                          other.image->Cells() + other.image->Count());
+    }
+};
+
+Reading ReadTwice(const std::string& path) {
+    RecordingSink sink;
+    Reading reading;
+    Pass& measured = reading.measured;
+    measured.result = ReadImageFile(sink, path, nullptr, measured.size, measured.lowest, measured.highest);
+    if (measured.size != 0 && measured.size <= ImageBuffer::kMaxCells - kGuardCells) {
+        reading.image = ImageBuffer::Create(uint64_t{measured.size} + kGuardCells);
+        if (reading.image) {
+            Pass& filled = reading.filled;
+            filled.size = measured.size;
+            filled.result = ReadImageFile(sink, path, reading.image.get(), filled.size, filled.lowest, filled.highest);
+        }
+    }
+    reading.messages = sink.Texts();
+    return reading;
+}
+
+// The rules of one reading whose filling pass ran.
+std::string CellViolation(const Reading& reading) {
+    const Pass& measured = reading.measured;
+    const Pass& filled = reading.filled;
+    const uint32_t capacity = measured.size;
+    const uint16_t* cells = reading.image->Cells();
     for (uint32_t i = capacity; i < capacity + kGuardCells; ++i) {
         if (cells[i] != ImageBuffer::kAbsent)
             return Violation("a cell at or past the capacity was written", measured, filled);
@@ -95,6 +113,29 @@ std::string ImageFileViolation(const uint8_t* data, size_t size) {
             if (stored && (cells[i] > 0xFF || i < filled.lowest || i >= filled.size))
                 return Violation("a stored cell lies outside the reported span or is no byte", measured, filled);
         }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string ImageFileViolation(const uint8_t* data, size_t size) {
+    static InputFile file;
+    const Reading reading = ReadTwice(file.Write(data, size));
+    if (reading.image) {
+        std::string violation = CellViolation(reading);
+        if (!violation.empty()) return violation;
+    }
+    // A lone CR ends a line as LF and CR LF do: the same lines with CR-only
+    // or mixed line ends read exactly the same.
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    for (const LineEnds ends : {LineEnds::Cr, LineEnds::Mixed}) {
+        const std::string twin = WithLineEnds(text, ends);
+        const Reading twinReading = ReadTwice(file.Write(reinterpret_cast<const uint8_t*>(twin.data()), twin.size()));
+        if (!twinReading.SameAs(reading))
+            return Violation(ends == LineEnds::Cr ? "the CR-only twin reads differently"
+                                                  : "the mixed twin reads differently",
+                             twinReading.measured, twinReading.filled);
     }
     return {};
 }

@@ -2,7 +2,9 @@
 // pass with the measured size as capacity into an image with guard cells past
 // it, as a programming run does. Both passes must agree on size, lowest and
 // highest when both succeed; the filling pass stores nothing at or past its
-// capacity and nothing outside the span it reports.
+// capacity and nothing outside the span it reports. The same lines with
+// CR-only and with mixed line ends must read exactly the same: results,
+// values, messages and image.
 #pragma once
 
 #include <cstddef>

@@ -19,18 +19,40 @@ const ReaderCase kCases[] = {
     {"LaterLineWins", "04:0102\n08:AA\n", {1, 0x0A, 0x08, 0x09, {}}, {{0x08, 0xAA}, {0x09, 0x01}}},
     {"NonHexAddressCharacterShortensIt", "1G:12\n", {1, 0x02, 0x01, 0x01, {}}, {{0x01, 0x12}}},
     {"SpacedAndSignedFields", " 0x3E: 5\n", {1, 0x3F, 0x3E, 0x3E, {}}, {{0x3E, 0x05}}},
-    // The line end decides the form: a CR before the LF is no character,
-    // but a CR that ends the file without a LF is one.
+    // A CR, alone or before a LF, ends the line and is no character: the
+    // line stays a byte line.
     {"CrLfLineIsAByteLine", "3E:A5\r\n", {1, 0x3F, 0x3E, 0x3E, {}}, {{0x3E, 0xA5}}},
-    {"LastLineEndingInCrIsAWordLine", "3E:A5\r", {1, 0x7E, 0x7C, 0x7D, {}}, {{0x7C, 0x00}, {0x7D, 0xA5}}},
+    {"CrLineIsAByteLine", "3E:A5\r40:01\r", {1, 0x41, 0x3E, 0x40, {}}, {{0x3E, 0xA5}, {0x40, 0x01}}},
+    {"LastLineEndingInCrIsAByteLine", "3E:A5\r", {1, 0x3F, 0x3E, 0x3E, {}}, {{0x3E, 0xA5}}},
     {"LastLineWithoutLineEnd", "1F:940C", {1, 0x40, 0x3E, 0x3F, {}}, {{0x3E, 0x0C}, {0x3F, 0x94}}},
-    // Errors stop the reading but not the success: the lines before stand.
+    // A file that only ends in blank lines loses nothing: the message, and
+    // the lines before stand.
     {"BlankLineAtTheEnd", "3E:A5\n\n", {1, 0x3F, 0x3E, 0x3E, {kBadFormat}}, {{0x3E, 0xA5}}},
-    {"OneCharacterLine", "3E:A5\nx\n40:01\n", {1, 0x3F, 0x3E, 0x3E, {kBadFormat}}, {{0x3E, 0xA5}}},
-    {"LineWithoutColon", "3E:A5\n4001\n40:01\n", {1, 0x3F, 0x3E, 0x3E, {kBadFormat}}, {{0x3E, 0xA5}}},
-    {"ColonOnlyAtFirstCharacter", "3E:A5\n:10\n", {1, 0x3F, 0x3E, 0x3E, {kBadFormat}}, {{0x3E, 0xA5}}},
-    {"NineAddressCharactersFirst", "00000003E:A5\n", {1, 1, 0xFFFFFFFF, 0, {kBadFormat}}, {}},
-    {"NineAddressCharactersLater", "3E:A5\n00000003E:A5\n", {1, 0x3F, 0x3E, 0x3E, {kBadFormat}}, {{0x3E, 0xA5}}},
+    {"SpacesTabsAndEmptyLinesAtTheEnd", "3E:A5\n \t\n\n\t\n", {1, 0x3F, 0x3E, 0x3E, {kBadFormat}},
+     {{0x3E, 0xA5}}},
+    {"BlankLastLineWithoutLineEnd", "3E:A5\n  ", {1, 0x3F, 0x3E, 0x3E, {kBadFormat}}, {{0x3E, 0xA5}}},
+    {"LongBlankLineAtTheEnd", "3E:A5\n" + std::string(5000, ' ') + "\n", {1, 0x3F, 0x3E, 0x3E, {kBadFormat}},
+     {{0x3E, 0xA5}}},
+    // Junk or a cut-short line anywhere, the last line included, fails the
+    // read: a run must not write half a program. The values still tell what
+    // was counted before the faulty line.
+    {"OneCharacterLine", "3E:A5\nx\n40:01\n", {0, 0x3F, 0x3E, 0x3E, {kBadFormat}}, {{0x3E, 0xA5}}},
+    {"LineWithoutColon", "3E:A5\n4001\n40:01\n", {0, 0x3F, 0x3E, 0x3E, {kBadFormat}}, {{0x3E, 0xA5}}},
+    {"ColonOnlyAtFirstCharacter", "3E:A5\n:10\n", {0, 0x3F, 0x3E, 0x3E, {kBadFormat}}, {{0x3E, 0xA5}}},
+    {"NineAddressCharactersFirst", "00000003E:A5\n", {0, 1, 0xFFFFFFFF, 0, {kBadFormat}}, {}},
+    {"NineAddressCharactersLater", "3E:A5\n00000003E:A5\n", {0, 0x3F, 0x3E, 0x3E, {kBadFormat}},
+     {{0x3E, 0xA5}}},
+    {"LastLineCutToOneCharacter", "3E:A5\n4", {0, 0x3F, 0x3E, 0x3E, {kBadFormat}}, {{0x3E, 0xA5}}},
+    {"LastLineCutBeforeItsColon", "3E:A5\n40\n", {0, 0x3F, 0x3E, 0x3E, {kBadFormat}}, {{0x3E, 0xA5}}},
+    {"EmptyLineBeforeData", "3E:A5\n\n40:01\n", {0, 0x3F, 0x3E, 0x3E, {kBadFormat}}, {{0x3E, 0xA5}}},
+    {"BlankLineBeforeData", "3E:A5\n \t\n40:01\n", {0, 0x3F, 0x3E, 0x3E, {kBadFormat}}, {{0x3E, 0xA5}}},
+    {"JunkAfterBlankLines", "3E:A5\n\n\nzz\n", {0, 0x3F, 0x3E, 0x3E, {kBadFormat}}, {{0x3E, 0xA5}}},
+    {"JunkLineThenBlankLines", "3E:A5\nzz\n\n", {0, 0x3F, 0x3E, 0x3E, {kBadFormat}}, {{0x3E, 0xA5}}},
+    // A blank other than space and tab is junk.
+    {"FormFeedLineAtTheEnd", "3E:A5\n\f\f\n", {0, 0x3F, 0x3E, 0x3E, {kBadFormat}}, {{0x3E, 0xA5}}},
+    // A binary file whose first line happens to hold a ':'.
+    {"BinaryAfterAColonLine", std::string("x:\x01\n\x7F\x00\x13\xFE\n", 9), {0, 1, 0, 0, {kBadFormat}},
+     {{0, 0x00}}},
     // Data at the top of the address space: the size wraps to 0.
     {"ByteAtTopOfAddressSpace", "FFFFFFFF:12\n", {1, 0, 0xFFFFFFFF, 0xFFFFFFFF, {}}, {{0xFFFFFFFF, 0x12}}},
     // Twice a word address above 2^31 wraps.
@@ -40,6 +62,8 @@ const ReaderCase kCases[] = {
 class AddressDataRead : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(AddressDataRead, BothPassesAgree) { ExpectBothPasses(GetParam()); }
+
+TEST_P(AddressDataRead, CrOnlyAndMixedTwinsReadTheSame) { ExpectTwinsReadTheSame(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Lines, AddressDataRead, ::testing::ValuesIn(kCases), RowName);
 

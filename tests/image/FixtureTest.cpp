@@ -2,10 +2,12 @@
 // make-fixtures.sh), checked against srec_cat's own binary of each file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 
 #include "tests/image/ImageTestSupport.h"
+#include "tests/support/LineEnds.h"
 
 namespace {
 
@@ -81,6 +83,34 @@ TEST_P(ToolFixture, FillsTheImageTheToolMakes) {
     }
     EXPECT_EQ(mismatches, 0u);
     EXPECT_GT(present, 0u);
+}
+
+// The same files with every line ended by a lone CR, or by LF, CR and CR LF
+// in turn, read exactly as the files themselves.
+TEST_P(ToolFixture, CrOnlyAndMixedTwinsReadTheSame) {
+    const auto& fixture = GetParam();
+    const std::string path = kFixtures + "/" + fixture.name;
+    const std::string text = TempDir::Read(path);
+    const Outcome measured = Measure(path);
+    const uint32_t size = fixture.highest + 1;
+    const bool fills = size + uint64_t{256} <= ImageBuffer::kMaxCells;
+    auto image = ImageBuffer::Create(fills ? size + uint64_t{256} : 1);
+    ASSERT_NE(image, nullptr);
+    const Outcome filled = fills ? Fill(path, *image, size) : Outcome{};
+
+    TempDir dir;
+    for (const LineEnds ends : {LineEnds::Cr, LineEnds::Mixed}) {
+        SCOPED_TRACE(ends == LineEnds::Cr ? "CR-only twin" : "mixed twin");
+        const std::string twinText = WithLineEnds(text, ends);
+        ASSERT_NE(twinText, text);
+        const std::string twin = dir.Write(fixture.name, twinText);
+        EXPECT_EQ(Measure(twin), measured);
+        if (!fills) continue;
+        auto twinImage = ImageBuffer::Create(size + uint64_t{256});
+        ASSERT_NE(twinImage, nullptr);
+        EXPECT_EQ(Fill(twin, *twinImage, size), filled);
+        EXPECT_TRUE(std::equal(image->Cells(), image->Cells() + image->Count(), twinImage->Cells()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ToolFixture, ::testing::ValuesIn(LoadFixtures()), [](const auto& info) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "tests/support/LineEnds.h"
 #include "tests/support/RecordingSink.h"
 
 void PrintTo(const Outcome& outcome, std::ostream* os) {
@@ -65,6 +66,15 @@ void ExpectBothPasses(const ReaderCase& row) {
     EXPECT_EQ(Fill(path, *image, capacity), row.expected) << "filling pass";
     std::map<uint32_t, uint16_t> expectedCells(row.bytes.begin(), row.bytes.end());
     EXPECT_EQ(CellsOtherThan(*image, ImageBuffer::kAbsent), expectedCells) << "filled image";
+}
+
+void ExpectTwinsReadTheSame(const ReaderCase& row) {
+    for (const LineEnds ends : {LineEnds::Cr, LineEnds::Mixed}) {
+        SCOPED_TRACE(ends == LineEnds::Cr ? "CR-only twin" : "mixed twin");
+        ReaderCase twin = row;
+        twin.text = WithLineEnds(row.text, ends);
+        ExpectBothPasses(twin);
+    }
 }
 
 std::map<uint32_t, uint8_t> BytesFrom(uint32_t address, const std::vector<uint8_t>& values) {

@@ -50,6 +50,9 @@ struct ReaderCase {
 // an image of the measured size plus 256 cells with the measured size as
 // capacity: both passes must give `expected`, and the image exactly `bytes`.
 void ExpectBothPasses(const ReaderCase& row);
+// The row's file with CR-only and with mixed line ends: a lone CR ends a
+// line as LF and CR LF do, so each twin reads as the row expects.
+void ExpectTwinsReadTheSame(const ReaderCase& row);
 
 // `values` at consecutive addresses from `address`.
 std::map<uint32_t, uint8_t> BytesFrom(uint32_t address, const std::vector<uint8_t>& values);

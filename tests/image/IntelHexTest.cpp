@@ -78,6 +78,8 @@ class IntelHexRead : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(IntelHexRead, BothPassesAgree) { ExpectBothPasses(GetParam()); }
 
+TEST_P(IntelHexRead, CrOnlyAndMixedTwinsReadTheSame) { ExpectTwinsReadTheSame(GetParam()); }
+
 INSTANTIATE_TEST_SUITE_P(Records, IntelHexRead, ::testing::ValuesIn(kCases), RowName);
 
 constexpr uint16_t kStale = 0x0055;

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+
 #include "tests/image/ImageTestSupport.h"
+#include "tests/support/Bounded.h"
 
 namespace {
 
@@ -43,7 +50,7 @@ struct LinesCase {
 
 class LineSplitting : public ::testing::TestWithParam<LinesCase> {};
 
-TEST_P(LineSplitting, SplitsAtLineFeeds) { EXPECT_EQ(LinesOf(GetParam().bytes), GetParam().lines); }
+TEST_P(LineSplitting, SplitsAtLineEnds) { EXPECT_EQ(LinesOf(GetParam().bytes), GetParam().lines); }
 
 const LinesCase kLineCases[] = {
     {"EmptyFileHasNoLines", "", {}},
@@ -51,7 +58,10 @@ const LinesCase kLineCases[] = {
     {"FinalLineEndAddsNoLine", "ab\n", {{"ab", 2, kNone}}},
     {"EmptyLinesAreLines", "\n\nab\n\n", {{"", 0, kNone}, {"", 0, kNone}, {"ab", 2, kNone}, {"", 0, kNone}}},
     {"CrBeforeLfDropped", "ab\r\n\r\n", {{"ab", 2, kNone}, {"", 0, kNone}}},
-    {"CrElsewhereKept", "a\rb\n\r\rc\r", {{"a\rb", 3, kNone}, {"\r\rc\r", 4, kNone}}},
+    {"LoneCrEndsALine", "a\rb\n\r\rc\r",
+     {{"a", 1, kNone}, {"b", 1, kNone}, {"", 0, kNone}, {"", 0, kNone}, {"c", 1, kNone}}},
+    {"CrThenCrLfAreTwoLineEnds", "a\r\r\nb", {{"a", 1, kNone}, {"", 0, kNone}, {"b", 1, kNone}}},
+    {"LfThenCrAreTwoLineEnds", "a\n\rb", {{"a", 1, kNone}, {"", 0, kNone}, {"b", 1, kNone}}},
     {"BytesNotCharacters", std::string("\xFF\x00:\x80\n", 5), {{std::string("\xFF\x00:\x80", 4), 4, 2}}},
     {"ColonFromSecondCharacter", ":ab:c\n::\nab:\n", {{":ab:c", 5, 3}, {"::", 2, 1}, {"ab:", 3, 2}}},
 };
@@ -79,12 +89,21 @@ TEST(LineReader, LongLinesKeepTheirStartLengthAndColon) {
     EXPECT_EQ(lines, expected);
 }
 
+// A lone CR that ends the first buffer: the next buffer starts a new line.
+TEST(LineReader, LoneCrAtTheBufferEnd) {
+    const std::string edge(65536 - 1, 'y');
+    const std::vector<ReadLine> expected = {
+        {std::string(LineReader::kKeptBytes, 'y'), 65535, kNone}, {"z", 1, kNone}, {"", 0, kNone}};
+    EXPECT_EQ(LinesOf(edge + "\rz\r\r\n"), expected);
+}
+
 TEST(LineReader, ShortLinesAcrossTheBufferEnd) {
+    static const char* const kEnds[] = {"\n", "\r\n", "\r"};
     std::string bytes;
     std::vector<ReadLine> expected;
     for (int i = 0; bytes.size() < 3 * 65536; ++i) {
         std::string text = std::to_string(i) + ":" + std::string(static_cast<size_t>(i % 97), 'z');
-        bytes += text + (i % 2 ? "\r\n" : "\n");
+        bytes += text + kEnds[i % 3];
         expected.push_back({text, text.size(), text.find(':')});
     }
     EXPECT_EQ(LinesOf(bytes), expected);
@@ -110,20 +129,96 @@ TEST(LineReader, RewindStartsAgain) {
     }
 }
 
+// A CR line end read before the rewind does not swallow a LF that starts the file.
+TEST(LineReader, RewindForgetsTheLastLineEnd) {
+    TempDir dir;
+    LineReader reader;
+    ASSERT_TRUE(reader.Open(dir.Write("lines", "\nab\r")));
+    const std::vector<ReadLine> expected = {{"", 0, kNone}, {"ab", 2, kNone}};
+    EXPECT_EQ(AllLines(reader), expected);
+    reader.Rewind();
+    EXPECT_EQ(AllLines(reader), expected);
+}
+
 TEST(LineReader, MissingFileDoesNotOpen) {
     TempDir dir;
     LineReader reader;
     EXPECT_FALSE(reader.Open(dir.File("missing")));
 }
 
-TEST(LineReader, FolderFailsOnRead) {
+// Only a regular file opens: a FIFO without a writer would block the read
+// and /dev/zero never ends. The open returns at once either way.
+TEST(LineReader, OnlyARegularFileOpens) {
+    TempDir dir;
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {dir.Path().string(), fifo, std::string("/dev/zero"), std::string("/dev/null")}) {
+        EXPECT_EQ(RunBounded([&] {
+                      LineReader reader;
+                      return !reader.Open(path);
+                  }),
+                  ChildEnd::Passed)
+            << path;
+    }
+}
+
+// The descriptors open now; the one that lists them is closed by then.
+std::set<int> OpenDescriptors() {
+    std::set<int> listed;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        listed.insert(std::stoi(entry.path().filename().string()));
+    std::set<int> open;
+    for (const int fd : listed) {
+        if (::fcntl(fd, F_GETFD) >= 0) open.insert(fd);
+    }
+    return open;
+}
+
+// A program that the tool or its toolkit starts while a file is read must
+// not inherit the file.
+TEST(LineReader, HoldsItsFileCloseOnExec) {
+    TempDir dir;
+    const std::string path = dir.Write("lines", "x\n");
+    const std::set<int> before = OpenDescriptors();
+    LineReader reader;
+    ASSERT_TRUE(reader.Open(path));
+    int held = 0;
+    for (const int fd : OpenDescriptors()) {
+        if (before.count(fd)) continue;
+        ++held;
+        EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "descriptor " << fd;
+    }
+    EXPECT_EQ(held, 1);
+}
+
+struct BlankCase {
+    const char* name;
+    std::string bytes;
+    std::vector<bool> blank;
+};
+
+class BlankLines : public ::testing::TestWithParam<BlankCase> {};
+
+TEST_P(BlankLines, HoldOnlySpacesAndTabs) {
     TempDir dir;
     LineReader reader;
-    ASSERT_TRUE(reader.Open(dir.Path().string()));
+    ASSERT_TRUE(reader.Open(dir.Write("lines", GetParam().bytes)));
+    std::vector<bool> blank;
     Line line;
-    EXPECT_FALSE(reader.Next(line));
-    EXPECT_TRUE(reader.Failed());
+    while (reader.Next(line)) blank.push_back(line.blank);
+    EXPECT_EQ(blank, GetParam().blank);
 }
+
+const BlankCase kBlankCases[] = {
+    {"EmptySpacesAndTabs", "\n \n\t \t\r\n", {true, true, true}},
+    {"AnyOtherCharacter", "x\n  x\n\f\n\v\n \x80\n", {false, false, false, false, false}},
+    // The whole line counts, beyond its kept start and across buffers.
+    {"LongBlankLine", std::string(200000, ' ') + "\n", {true}},
+    {"LongLineEndingInACharacter", std::string(200000, '\t') + "x", {false}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, BlankLines, ::testing::ValuesIn(kBlankCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FieldCase {
     std::string line;

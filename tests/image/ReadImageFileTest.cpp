@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <iostream>
+
 #include "tests/image/ImageTestSupport.h"
+#include "tests/support/Bounded.h"
 
 namespace {
 
@@ -40,9 +46,12 @@ const ChoiceCase kChoices[] = {
     // "  " (0), high byte "10", low byte "01" at byte addresses 1 and 0.
     {"IndentedIntelHex", "  :10010000101112131415161718191A1B1C1D1E1F77\n", ImageFormat::AddressData,
      {1, 2, 0, 1, {}}},
-    // The colon is looked for in the whole first line, however long.
+    // The colon is looked for in the whole first line, however long; so
+    // long an address is a format error.
     {"ColonFarIntoALongFirstLine", std::string(5000, 'x') + ":12\n", ImageFormat::AddressData,
-     {1, 1, 0xFFFFFFFF, 0, {kBadFormat}}},
+     {0, 1, 0xFFFFFFFF, 0, {kBadFormat}}},
+    // A lone CR ends the first line as a LF would.
+    {"CrEndsTheFirstLine", "hello\r3E:A5\r", ImageFormat::None, kNoReader},
 };
 
 INSTANTIATE_TEST_SUITE_P(FirstLines, FormatChoice, ::testing::ValuesIn(kChoices),
@@ -56,9 +65,25 @@ TEST(ReadImageFile, MissingFileCannotBeOpened) {
     EXPECT_EQ(format, ImageFormat::None);
 }
 
-TEST(ReadImageFile, FolderCannotBeOpened) {
+// Only a regular file is a firmware file: a folder, a FIFO (whose read
+// would wait for a writer) and a device such as /dev/zero (which never ends)
+// cannot be opened, and the call returns at once.
+TEST(ReadImageFile, OnlyARegularFileCanBeOpened) {
     TempDir dir;
-    EXPECT_EQ(Measure(dir.Path().string()), (Outcome{0, kInSize, kInLowest, kInHighest, {kCannotOpen}}));
+    const std::string fifo = dir.File("firmware.hex");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string linkToZero = dir.File("zero.hex");
+    ASSERT_EQ(::symlink("/dev/zero", linkToZero.c_str()), 0);
+    const Outcome cannotOpen{0, kInSize, kInLowest, kInHighest, {kCannotOpen}};
+    for (const std::string& path : {dir.Path().string(), fifo, std::string("/dev/zero"), linkToZero}) {
+        EXPECT_EQ(RunBounded([&] {
+                      const Outcome outcome = Measure(path);
+                      if (outcome != cannotOpen) PrintTo(outcome, &std::cerr);
+                      return outcome == cannotOpen;
+                  }),
+                  ChildEnd::Passed)
+            << path;
+    }
 }
 
 TEST(ReadImageFile, FillingPassWithoutReaderLeavesCapacityAndImage) {

@@ -56,6 +56,8 @@ class SRecordRead : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(SRecordRead, BothPassesAgree) { ExpectBothPasses(GetParam()); }
 
+TEST_P(SRecordRead, CrOnlyAndMixedTwinsReadTheSame) { ExpectTwinsReadTheSame(GetParam()); }
+
 INSTANTIATE_TEST_SUITE_P(Records, SRecordRead, ::testing::ValuesIn(kCases), RowName);
 
 constexpr uint16_t kStale = 0x0055;

@@ -57,6 +57,17 @@ TEST_F(ComPortResolverTest, PortsSectionOfTheSettingsFileComesFirst) {
     EXPECT_EQ(resolver.Resolve("COM3"), Dev("ttyACM0"));
 }
 
+// The device list resolves 255 names through one resolver: the settings
+// file is read once, when the resolver is made, not once per name.
+TEST_F(ComPortResolverTest, SettingsFileIsReadOnceForAllNames) {
+    const std::string ini = dir.Write("Kelvane.ini", "[Ports]\nCOM1=/dev/first\n");
+    ComPortResolver resolver(ini, devRoot);
+    dir.Write("Kelvane.ini", "[Ports]\nCOM1=/dev/second\nCOM2=/dev/second\n");
+    EXPECT_EQ(resolver.Resolve("COM1"), "/dev/first");
+    EXPECT_EQ(resolver.Resolve("COM2"), Dev("ttyUSB10"));
+    EXPECT_EQ(ComPortResolver(ini, devRoot).Resolve("COM1"), "/dev/second");
+}
+
 TEST_F(ComPortResolverTest, MissingSettingsFileFallsBackToTheList) {
     ComPortResolver resolver(dir.File("no-such.ini"), devRoot);
     EXPECT_EQ(resolver.Resolve("COM1"), Dev("ttyUSB2"));

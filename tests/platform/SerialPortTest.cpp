@@ -1,6 +1,8 @@
 #include "platform/SerialPort.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -173,6 +175,41 @@ TEST_F(SerialPortTest, CloseReleasesTheDeviceAndMayBeRepeated) {
     uint32_t waiting = 0;
     EXPECT_FALSE(port.BytesWaiting(&waiting));
     EXPECT_FALSE(port.SetDtr());
+}
+
+// A terminal named as the port (say /dev/tty) must not be left raw at
+// 19200 baud: Close gives back what Open found. A second descriptor keeps
+// the pseudo-terminal's settings alive while the port is closed.
+TEST(SerialPortClose, GivesBackTheTerminalSettingsFoundAtOpen) {
+    PtyPair board;
+    const int other = open(board.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(other, 0);
+    termios cooked = Settings(other);
+    cooked.c_cflag |= PARENB | CSTOPB;
+    cooked.c_iflag |= IXON | ICRNL;
+    cooked.c_lflag |= ICANON | ECHO | ISIG;
+    cooked.c_oflag |= OPOST | ONLCR;
+    cooked.c_cc[VMIN] = 1;
+    cooked.c_cc[VTIME] = 5;
+    cfsetspeed(&cooked, B9600);
+    ASSERT_EQ(tcsetattr(other, TCSANOW, &cooked), 0);
+    const termios found = Settings(other);
+
+    SerialPort port;
+    ASSERT_TRUE(port.Open(board.SlavePath()));
+    const termios whileOpen = Settings(other);
+    ASSERT_EQ(cfgetospeed(&whileOpen), B19200) << "the port is set while open";
+    EXPECT_TRUE(port.Close());
+
+    const termios after = Settings(other);
+    EXPECT_EQ(after.c_iflag, found.c_iflag);
+    EXPECT_EQ(after.c_oflag, found.c_oflag);
+    EXPECT_EQ(after.c_cflag, found.c_cflag);
+    EXPECT_EQ(after.c_lflag, found.c_lflag);
+    EXPECT_EQ(cfgetispeed(&after), B9600);
+    EXPECT_EQ(cfgetospeed(&after), B9600);
+    EXPECT_TRUE(std::equal(std::begin(after.c_cc), std::end(after.c_cc), std::begin(found.c_cc)));
+    close(other);
 }
 
 TEST(SerialPortOpen, FailsCleanlyKeepingErrno) {

@@ -207,3 +207,45 @@ TEST(FlashRun, FailedIdentificationShowsOnlyItsOwnMessage) {
     EXPECT_TRUE(run.host.progresses.empty());
     EXPECT_TRUE(run.Idle());
 }
+
+// An address:data file has no end record: junk or a cut-short line is what
+// tells a damaged one. With the full erase the run would wipe the whole
+// Flash for half a program, so the file fails before the link opens.
+struct DamagedFileCase {
+    const char* name;
+    std::string text;
+};
+
+class DamagedAddressDataFile : public ::testing::TestWithParam<DamagedFileCase> {};
+
+TEST_P(DamagedAddressDataFile, EndsTheFullEraseRunBeforeAnythingIsSent) {
+    BoardRun run("mega88");
+    run.host.m_strFlashFile = run.dir.Write("firmware.gen", GetParam().text);
+    run.host.m_nFlashErase = 1;
+    run.host.ProgramFlash();
+    EXPECT_EQ(run.host.messages, std::vector<std::string>{"データフォーマットが不正です。"});
+    EXPECT_TRUE(run.PcBytes().empty());
+    EXPECT_TRUE(run.host.progresses.empty());
+    EXPECT_TRUE(run.Idle());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedAddressDataFile,
+    ::testing::Values(DamagedFileCase{"JunkAfterAColonLine", std::string("x:1\n\x7F\x02\x00\xFEjunk\n", 13)},
+                      DamagedFileCase{"BadLineInTheMiddle", "0:0C94\n1:3400\nGARBAGE\n2:0C94\n"},
+                      DamagedFileCase{"CutShortLastLine", "0:0C94\n1:3400\n2"},
+                      DamagedFileCase{"EmptyLineBeforeMoreData", "0:0C94\n\n1:3400\n"},
+                      DamagedFileCase{"LoneCrLinesWithJunk", "0:0C94\r1:3400\rGARBAGE\r"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FlashRun, AddressDataFileEndingInBlankLinesStillProgramsEverything) {
+    BoardRun run("mega88");
+    run.host.m_strFlashFile = run.dir.Write("firmware.gen", "0:0C94\n1:3400\n\n \t\n");
+    run.host.m_nFlashErase = 2;
+    run.host.ProgramFlash();
+    EXPECT_EQ(run.host.messages, (std::vector<std::string>{"データフォーマットが不正です。",
+                                                           "データフォーマットが不正です。", "プログラミング終了"}));
+    const auto flash = run.board.Flash();
+    EXPECT_EQ(std::vector<uint8_t>(flash.begin(), flash.begin() + 4), (std::vector<uint8_t>{0x94, 0x0C, 0x00, 0x34}));
+    EXPECT_TRUE(run.Idle());
+}

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <set>
+
+#include "tests/support/Bounded.h"
 #include "tests/support/TempDir.h"
 
 using namespace ini;
@@ -59,3 +67,215 @@ TEST(IniFile, UnwritablePlaceFailsQuietly) {
     EXPECT_FALSE(WritePrivateProfileString("S", "K", "v", notAFolder + "/a.ini"));
     EXPECT_EQ(GetPrivateProfileInt("S", "K", 3, notAFolder + "/a.ini"), 3);
 }
+
+namespace {
+
+// Each line keeps its own line end; added lines take the file's first one.
+struct FormCase {
+    const char* name;
+    std::string before;
+    const char* section;
+    const char* key;
+    std::string after;
+};
+
+class WrittenForm : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(WrittenForm, KeepsTheLineEnds) {
+    const auto& row = GetParam();
+    TempDir dir;
+    const std::string path = dir.Write("Kelvane.ini", row.before);
+    ASSERT_TRUE(WritePrivateProfileString(row.section, row.key, "v", path));
+    EXPECT_EQ(TempDir::Read(path), row.after);
+}
+
+const FormCase kForms[] = {
+    {"CrLfFileAddsACrLfLine", "[S]\r\nA=1\r\n", "S", "B", "[S]\r\nA=1\r\nB=v\r\n"},
+    {"CrLfFileReplacesInPlace", "[S]\r\nA=1\r\nB=2\r\n", "S", "A", "[S]\r\nA=v\r\nB=2\r\n"},
+    {"OneCrLfLineInALfFileStaysAlone", "[S]\nA=1\r\nB=2\n", "S", "A", "[S]\nA=v\r\nB=2\n"},
+    {"AddedLineTakesTheFirstLineEnd", "[S]\nA=1\r\n", "S", "B", "[S]\nA=1\r\nB=v\n"},
+    {"LastLineWithoutLineEndGetsOne", "[S]\r\nA=1", "S", "B", "[S]\r\nA=1\r\nB=v\r\n"},
+    {"NewSectionInACrLfFile", "[T]\r\nX=1\r\n", "S", "K", "[T]\r\nX=1\r\n\r\n[S]\r\nK=v\r\n"},
+    {"NewSectionAfterABlankLastLine", "[T]\r\nX=1\r\n  ", "S", "K", "[T]\r\nX=1\r\n  \r\n[S]\r\nK=v\r\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, WrittenForm, ::testing::ValuesIn(kForms),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+std::set<std::string> Entries(const TempDir& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) names.insert(entry.path().filename());
+    return names;
+}
+
+TEST(IniFileWrite, KeepsThePermissionBits) {
+    for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0604}, mode_t{0700}}) {
+        TempDir dir;
+        const std::string path = dir.Write("Kelvane.ini", "[S]\nK=1\n");
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        ASSERT_TRUE(WritePrivateProfileString("S", "K", "2", path));
+        EXPECT_EQ(ModeOf(path), mode) << std::oct << mode;
+        EXPECT_EQ(TempDir::Read(path), "[S]\nK=2\n");
+    }
+}
+
+TEST(IniFileWrite, NewFileTakesTheUsualModeLessTheUmask) {
+    TempDir dir;
+    const mode_t before = ::umask(027);
+    const bool written = WritePrivateProfileString("S", "K", "v", dir.File("Kelvane.ini"));
+    ::umask(before);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(ModeOf(dir.File("Kelvane.ini")), mode_t{0640});
+}
+
+TEST(IniFileWrite, SymbolicLinkStaysAndItsTargetIsUpdated) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "shared");
+    const std::string target = dir.Write("shared/real.ini", "[S]\r\nK=1\r\n");
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    const std::string link = dir.File("Kelvane.ini");
+    ASSERT_EQ(::symlink("shared/real.ini", link.c_str()), 0);
+
+    ASSERT_TRUE(WritePrivateProfileString("S", "K", "2", link));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), "shared/real.ini");
+    EXPECT_EQ(TempDir::Read(target), "[S]\r\nK=2\r\n");
+    EXPECT_EQ(ModeOf(target), mode_t{0600});
+    EXPECT_EQ(Entries(dir), (std::set<std::string>{"Kelvane.ini", "shared"})) << "no temporary file left";
+}
+
+// A name beside the settings file planted as a link to someone else's file:
+// the write goes to a temporary file of its own and leaves the link alone.
+TEST(IniFileWrite, PlantedLinkBesideTheFileIsNotFollowed) {
+    TempDir dir;
+    const std::string victim = dir.Write("victim", "precious\n");
+    const std::string path = dir.Write("Kelvane.ini", "[S]\nK=1\n");
+    for (const char* planted : {"Kelvane.ini.tmp", "Kelvane.ini~", "Kelvane.ini.new"})
+        ASSERT_EQ(::symlink(victim.c_str(), dir.File(planted).c_str()), 0);
+
+    ASSERT_TRUE(WritePrivateProfileString("S", "K", "2", path));
+    EXPECT_EQ(TempDir::Read(path), "[S]\nK=2\n");
+    EXPECT_EQ(TempDir::Read(victim), "precious\n");
+    EXPECT_EQ(std::filesystem::read_symlink(dir.File("Kelvane.ini.tmp")), victim);
+    EXPECT_EQ(Entries(dir),
+              (std::set<std::string>{"Kelvane.ini", "Kelvane.ini.tmp", "Kelvane.ini~", "Kelvane.ini.new", "victim"}));
+}
+
+// What a refused write must leave as it was: the entry itself and, through
+// a link, what it leads to.
+struct Snapshot {
+    struct stat entry {};
+    struct stat target {};
+    bool hasTarget = false;
+    std::string link;
+
+    bool operator==(const Snapshot& other) const {
+        const auto same = [](const struct stat& a, const struct stat& b) {
+            return a.st_ino == b.st_ino && a.st_mode == b.st_mode && a.st_uid == b.st_uid && a.st_size == b.st_size &&
+                   a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+        };
+        return same(entry, other.entry) && hasTarget == other.hasTarget &&
+               (!hasTarget || same(target, other.target)) && link == other.link;
+    }
+};
+
+Snapshot Take(const std::string& path) {
+    Snapshot shot;
+    EXPECT_EQ(::lstat(path.c_str(), &shot.entry), 0) << path;
+    shot.hasTarget = ::stat(path.c_str(), &shot.target) == 0;
+    if (S_ISLNK(shot.entry.st_mode)) shot.link = std::filesystem::read_symlink(path);
+    return shot;
+}
+
+struct RefusedCase {
+    const char* name;
+    // Makes the settings file in `dir`; empty when the case cannot be set
+    // up here (a file of another owner needs root).
+    std::string (*make)(const TempDir& dir);
+    // What the key reads as: the value when the file is readable, else the default.
+    const char* reads;
+};
+
+class RefusedFile : public ::testing::TestWithParam<RefusedCase> {};
+
+// Reading and writing return at once (no wait on a FIFO, no endless read of
+// /dev/zero), and nothing at the path, behind it or beside it changes.
+TEST_P(RefusedFile, IsNeitherReadEndlesslyNorReplaced) {
+    const auto& row = GetParam();
+    TempDir dir;
+    const std::string path = row.make(dir);
+    if (path.empty()) GTEST_SKIP() << "needs the right to give a file to another user";
+    const Snapshot before = Take(path);
+    const std::set<std::string> entries = Entries(dir);
+
+    EXPECT_EQ(RunBounded([&] {
+                  const std::string value = GetPrivateProfileString("S", "K", "dflt", path);
+                  const bool written = WritePrivateProfileString("S", "K", "new", path);
+                  if (value != row.reads || written) std::cerr << "read \"" << value << "\", written " << written;
+                  return value == row.reads && !written;
+              }),
+              ChildEnd::Passed);
+    EXPECT_TRUE(Take(path) == before);
+    EXPECT_EQ(Entries(dir), entries);
+}
+
+const std::string kOld = "[S]\nK=old\n";
+
+const RefusedCase kRefused[] = {
+    {"ReadOnlyFile",
+     [](const TempDir& dir) {
+         const std::string path = dir.Write("Kelvane.ini", kOld);
+         ::chmod(path.c_str(), 0444);
+         return path;
+     },
+     "old"},
+    {"FileOfAnotherUser",
+     [](const TempDir& dir) {
+         const std::string path = dir.Write("Kelvane.ini", kOld);
+         ::chmod(path.c_str(), 0666);
+         return ::chown(path.c_str(), 65534, 65534) == 0 ? path : std::string();
+     },
+     "old"},
+    {"Fifo",
+     [](const TempDir& dir) {
+         const std::string path = dir.File("Kelvane.ini");
+         ::mkfifo(path.c_str(), 0600);
+         return path;
+     },
+     "dflt"},
+    {"LinkToDevZero",
+     [](const TempDir& dir) {
+         const std::string path = dir.File("Kelvane.ini");
+         ::symlink("/dev/zero", path.c_str());
+         return path;
+     },
+     "dflt"},
+    {"Folder",
+     [](const TempDir& dir) {
+         const std::string path = dir.File("Kelvane.ini");
+         std::filesystem::create_directory(path);
+         return path;
+     },
+     "dflt"},
+    {"LargerThanOneMebibyte",
+     [](const TempDir& dir) { return dir.Write("Kelvane.ini", kOld + std::string(1 << 20, ';') + "\n"); }, "dflt"},
+    // The link could lead into another user's folder: no file is made there.
+    {"DanglingLink",
+     [](const TempDir& dir) {
+         const std::string path = dir.File("Kelvane.ini");
+         ::symlink(dir.File("elsewhere.ini").c_str(), path.c_str());
+         return path;
+     },
+     "dflt"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, RefusedFile, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
