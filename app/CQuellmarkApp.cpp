@@ -2,11 +2,15 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <wx/log.h>
 
 #include "app/CQuellmarkDlg.h"
+#include "app/Revision.h"
+#include "app/Version.h"
 
 wxIMPLEMENT_APP_NO_MAIN(CQuellmarkApp);
 
@@ -31,6 +35,12 @@ int CQuellmarkApp::OnExit() {
 }
 
 int main(int argc, char** argv) {
+    // Answered before wxWidgets starts: GTK needs a display, and the version
+    // must be readable without one (over ssh, in a package check).
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf(kVersionFormat, "Tavrin", TAVRIN_REVISION);
+        return 0;
+    }
     // Log messages go to stderr: a modal log box would be a window of its own.
     wxLog::SetActiveTarget(new wxLogStderr);
     if (!wxEntryStart(argc, argv)) return 255;  // no display

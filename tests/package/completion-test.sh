@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The bash completion of tavrin-cli, called as bash calls it: COMP_WORDS and
+# COMP_CWORD set, the function run, COMPREPLY compared with the candidates
+# expected. Runs in a folder of image files and other files, with a
+# Kelvane.ini whose [Ports] section makes COM7 and COM12 lead to devices.
+#   completion-test.sh COMPLETION_FILE TAVRIN_CLI
+set -uo pipefail
+export LC_ALL=C  # the order the expected candidates are written in
+completion=$(realpath "$1") cli=$(realpath "$2")
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+touch blink.hex BLINK.HEX fw.srec fw.Mot app.gen data.eep data.rom data.EEPROM notes.txt hex README
+mkdir images
+printf '[Ports]\nCOM7=/dev/ttyTEST7\nCOM12=/dev/ttyTEST12\n' > Kelvane.ini
+
+# shellcheck source=/dev/null
+source "$completion"
+complete -p tavrin-cli >/dev/null || fail "the file registers no completion for tavrin-cli"
+
+# Completes the words after the program; the last one is the word being
+# typed. Prints the candidates sorted, space-separated.
+candidates() {
+  COMP_WORDS=("$cli" "$@")
+  COMP_CWORD=$#
+  COMP_LINE="tavrin-cli $*"
+  COMP_POINT=${#COMP_LINE}
+  COMPREPLY=()
+  _tavrin_cli
+  printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd ' '
+}
+
+flash_files="BLINK.HEX app.gen blink.hex fw.Mot fw.srec images"
+all_files="BLINK.HEX app.gen blink.hex data.EEPROM data.eep data.rom fw.Mot fw.srec images"
+
+# words (';' between them, the last one the word being typed, maybe empty)
+# | candidates
+cases=(
+  "|--help --version detect eeprom flash info switch-port"
+  "fl|flash"
+  "s|switch-port"
+  "--v|--version"
+  "flash;--|--erase --help --json --port --run"
+  "eeprom;--|--erase --help --json --port"
+  "info;--|--fill --help --json"
+  "detect;--|--help --json"
+  "switch-port;--|--help --json --pin --port"
+  "flash;blink.hex;--erase;|full overwrite page"
+  "flash;--erase;p|page"
+  "flash;--erase;=;|full overwrite page"
+  "eeprom;--erase;|full overwrite"
+  "switch-port;--port;COM7;--pin;|PB5 PB7 PD2 PD7 PE7 PG4"
+  "switch-port;--pin;PD|PD2 PD7"
+  "flash;|$flash_files"
+  "eeprom;|$all_files"
+  "info;|$all_files"
+  "info;--fill;d|data.EEPROM data.eep data.rom"
+  "flash;blink.hex;|"
+  "flash;--port;COM7;|$flash_files"
+  "flash;--erase=page;|$flash_files"
+  "flash;--erase;=;page;|$flash_files"
+  "eeprom;blink.eep;--port;COM7;|"
+  "detect;|"
+  "switch-port;|"
+  "flash;--port;COM12;--run;--erase;o|overwrite"
+)
+for case in "${cases[@]}"; do
+  words=${case%%|*} expected=${case#*|}
+  # Split at ';', keeping empty words: "flash;" is flash and an empty word.
+  list=() rest=$words
+  while :; do
+    list+=("${rest%%;*}")
+    [[ $rest == *';'* ]] || break
+    rest=${rest#*;}
+  done
+  got=$(candidates "${list[@]}")
+  [ "$got" = "$expected" ] || fail "tavrin-cli ${list[*]}<TAB>: got '$got', expected '$expected'"
+done
+
+# --port offers the entries detect lists with the device they lead to, and
+# no other: compared with detect's own listing in this folder.
+listed=$("$cli" detect | awk '{print $1}' | sort | paste -sd ' ')
+got=$(candidates flash blink.hex --port "")
+[ "$got" = "$listed" ] || fail "--port<TAB>: got '$got', detect lists '$listed'"
+for entry in COM7 COM12; do
+  [[ " $got " == *" $entry "* ]] || fail "--port<TAB> lacks $entry, which Kelvane.ini maps"
+done
+got=$(candidates switch-port --port COM1)
+for entry in $got; do
+  [[ $entry == COM1* ]] || fail "--port COM1<TAB> offers '$entry'"
+done
+[[ " $got " == *" COM12 "* ]] || fail "--port COM1<TAB> lacks COM12: '$got'"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "${#cases[@]} cases and the port list complete as expected"
