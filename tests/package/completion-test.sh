@@ -7,8 +7,7 @@
 set -uo pipefail
 export LC_ALL=C  # the order the expected candidates are written in
 completion=$(realpath "$1") cli=$(realpath "$2")
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/report.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -94,8 +93,4 @@ for entry in $got; do
 done
 [[ " $got " == *" COM12 "* ]] || fail "--port COM1<TAB> lacks COM12: '$got'"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "${#cases[@]} cases and the port list complete as expected"
+finish "${#cases[@]} cases and the port list complete as expected"

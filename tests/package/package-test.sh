@@ -7,8 +7,7 @@
 #   package-test.sh BUILD_DIR VERSION CPACK SOURCE_DIR
 set -uo pipefail
 build=$1 version=$2 cpack=$3 source=$4
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/report.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -99,7 +98,5 @@ done
 if [ "$failures" -ne 0 ]; then
   echo "$info"
   echo "$listing"
-  echo "$failures failure(s)"
-  exit 1
 fi
-echo "$(basename "$deb"): $(stat -c %s "$deb") bytes, Depends: $depends"
+finish "$(basename "$deb"): $(stat -c %s "$deb") bytes, Depends: $depends"

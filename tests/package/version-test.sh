@@ -5,8 +5,7 @@
 #   version-test.sh TAVRIN_CLI TAVRIN VERSION SOURCE_DIR
 set -uo pipefail
 cli=$1 window=$2 version=$3 source=$4
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/report.sh"
 
 # program | name it prints
 cases=(
@@ -45,8 +44,4 @@ else
   [ "$revision" = unknown ] || fail "revision '$revision' outside a git checkout"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "both programs: $version, revision $revision"
+finish "both programs: $version, revision $revision"
