@@ -2,8 +2,12 @@
 # by CPack's DEB generator (cpack -G DEB in the build folder).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tavrin)
+# All four parts: CPack would take only major.minor.patch.
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tavrin developers")
-set(CPACK_PACKAGE_CONTACT "Tavrin developers <tavrin@localhost>")
+# No address of the project exists yet; example.org is reserved for the
+# purpose (lintian refuses localhost).
+set(CPACK_PACKAGE_CONTACT "Tavrin developers <tavrin@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "write firmware into AVR boards through their serial boot loader")
 set(CPACK_PACKAGE_DESCRIPTION_FILE ${CMAKE_CURRENT_LIST_DIR}/description.txt)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -34,9 +34,10 @@ for entry in "${fields[@]}"; do
 done
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
-# The libraries the programs link, as dpkg-shlibdeps names their packages.
+# The packages of the libraries the programs link (wxWidgets: base and GTK), as
+# dpkg-shlibdeps names them.
 depends=$(field Depends)
-for library in libwx_baseu libwx_gtk3u_core libstdc++6 libc6; do
+for library in libwxbase libwxgtk libstdc++6 libc6; do
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: '$depends'"
 done
 [[ $info == *"Depends: "* ]] || fail "dpkg-deb -I shows no Depends"
