@@ -22,14 +22,29 @@ complete -p tavrin-cli >/dev/null || fail "the file registers no completion for 
 
 # Completes the words after the program; the last one is the word being
 # typed. Prints the candidates sorted, space-separated.
+program=$cli
 candidates() {
-  COMP_WORDS=("$cli" "$@")
+  COMP_WORDS=("$program" "$@")
   COMP_CWORD=$#
   COMP_LINE="tavrin-cli $*"
   COMP_POINT=${#COMP_LINE}
   COMPREPLY=()
   _tavrin_cli
   printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd ' '
+}
+
+# check "WORDS|CANDIDATES": the words split at ';', keeping empty words
+# ("flash;" is flash and an empty word).
+check() {
+  local words=${1%%|*} expected=${1#*|} list=() rest got
+  rest=$words
+  while :; do
+    list+=("${rest%%;*}")
+    [[ $rest == *';'* ]] || break
+    rest=${rest#*;}
+  done
+  got=$(candidates "${list[@]}")
+  [ "$got" = "$expected" ] || fail "$(basename "$program") ${list[*]}<TAB>: got '$got', expected '$expected'"
 }
 
 flash_files="BLINK.HEX app.gen blink.hex fw.Mot fw.srec images"
@@ -67,16 +82,7 @@ cases=(
   "flash;--port;COM12;--run;--erase;o|overwrite"
 )
 for case in "${cases[@]}"; do
-  words=${case%%|*} expected=${case#*|}
-  # Split at ';', keeping empty words: "flash;" is flash and an empty word.
-  list=() rest=$words
-  while :; do
-    list+=("${rest%%;*}")
-    [[ $rest == *';'* ]] || break
-    rest=${rest#*;}
-  done
-  got=$(candidates "${list[@]}")
-  [ "$got" = "$expected" ] || fail "tavrin-cli ${list[*]}<TAB>: got '$got', expected '$expected'"
+  check "$case"
 done
 
 # --port offers the entries detect lists with the device they lead to, and
@@ -93,4 +99,35 @@ for entry in $got; do
 done
 [[ " $got " == *" COM12 "* ]] || fail "--port COM1<TAB> lacks COM12: '$got'"
 
-finish "${#cases[@]} cases and the port list complete as expected"
+# Board names: spaces, a JSON escape, entries without a device. A stand-in
+# lists them as detect --json would and leaves the rest to tavrin-cli.
+cat > fake-cli <<FAKE
+#!/usr/bin/env bash
+if [ "\$1" = detect ]; then
+  cat <<'LIST'
+{"event":"entry","index":0,"text":"ZQ-KV mega88","item":1,"path":"/dev/ttyUSB0"}
+{"event":"entry","index":1,"text":"ZQ-KV mega128","item":2,"path":"/dev/ttyUSB1"}
+{"event":"entry","index":2,"text":"Odd \\"name\\" \\\\ here","item":3,"path":"/dev/ttyUSB2"}
+{"event":"entry","index":3,"text":"ZQ-KV gone","item":4,"path":null}
+{"event":"entry","index":4,"text":"COM1","item":0,"path":null}
+{"event":"entry","index":5,"text":"COM2","item":0,"path":"/dev/ttyS1"}
+{"event":"result","ok":true}
+LIST
+  exit 0
+fi
+exec "$cli" "\$@"
+FAKE
+chmod +x fake-cli
+program=$work/fake-cli
+# words | candidates, as they go back to the command line (escaped)
+boards=(
+  "flash;blink.hex;--port;|COM2 Odd\\ \\\"name\\\"\\ \\\\\\ here ZQ-KV\\ mega128 ZQ-KV\\ mega88"
+  "switch-port;--port;Z|ZQ-KV\\ mega128 ZQ-KV\\ mega88"
+  "switch-port;--port;ZQ-KV\\ mega8|ZQ-KV\\ mega88"
+  "switch-port;--port;COM|COM2"
+)
+for case in "${boards[@]}"; do
+  check "$case"
+done
+
+finish "${#cases[@]} cases, the port list and ${#boards[@]} board cases complete as expected"
