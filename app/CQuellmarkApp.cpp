@@ -2,11 +2,15 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <wx/log.h>
 
 #include "app/CQuellmarkDlg.h"
+#include "app/Revision.h"
+#include "app/Version.h"
 #include "platform/ProcessSignals.h"
 
 wxIMPLEMENT_APP_NO_MAIN(CQuellmarkApp);
@@ -32,6 +36,12 @@ int CQuellmarkApp::OnExit() {
 }
 
 int main(int argc, char** argv) {
+    // Answered before wxWidgets starts: GTK needs a display, and the version
+    // must be readable without one (over ssh, in a package check).
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf(kVersionFormat, "Tavrin", TAVRIN_REVISION);
+        return 0;
+    }
     // Before anything is opened: a closed standard stream would otherwise
     // become the serial port.
     EnsureStandardStreams();

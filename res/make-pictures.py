@@ -1,7 +1,14 @@
 #!/usr/bin/env python3
 """Draws the window's pictures as XPM: the large and small icon (a chip with
 an arrow writing into it) and the logo strip. Run it to regenerate the .xpm
-files; the program embeds them."""
+files; the program embeds them.
+
+make-pictures.py --png SIZE OUT draws the icon at SIZE x SIZE pixels as a
+PNG instead, for the desktop's icon theme; the build runs it."""
+
+import struct
+import sys
+import zlib
 
 PALETTE = {
     ' ': 'None', '.': '#1F3A5F', 'p': '#C0C0C0', 'o': '#F0A020', 'w': '#FFFFFF', 'b': '#3C6E9F',
@@ -15,12 +22,14 @@ def chip(size):
         for x in range(m, size - m):
             g[y][x] = '.'
     step = max(2, size // 8)
+    pin = max(1, size // 32)  # a pin's width: one pixel up to 32 x 32
     for i in range(m + 1, size - m - 1, step):
-        for k in range(m):
-            g[i][k] = 'p'
-            g[i][size - 1 - k] = 'p'
-            g[k][i] = 'p'
-            g[size - 1 - k][i] = 'p'
+        for j in range(i, i + pin):
+            for k in range(m):
+                g[j][k] = 'p'
+                g[j][size - 1 - k] = 'p'
+                g[k][j] = 'p'
+                g[size - 1 - k][j] = 'p'
     # downward arrow: data going into the chip
     c = size // 2
     top, bottom = size // 4, size - size // 4 - 1
@@ -79,7 +88,30 @@ def xpm(name, grid):
     return '\n'.join(lines) + '\n'
 
 
-if __name__ == '__main__':
+def png(grid):
+    """RGBA PNG of the grid; 'None' is transparent."""
+    def rgba(c):
+        colour = PALETTE[c]
+        if colour == 'None':
+            return b'\0\0\0\0'
+        return bytes.fromhex(colour[1:]) + b'\xff'
+
+    def chunk(kind, data):
+        return (struct.pack('>I', len(data)) + kind + data
+                + struct.pack('>I', zlib.crc32(kind + data)))
+
+    height, width = len(grid), len(grid[0])
+    rows = b''.join(b'\0' + b''.join(rgba(c) for c in row) for row in grid)
+    return (b'\x89PNG\r\n\x1a\n'
+            + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(rows, 9))
+            + chunk(b'IEND', b''))
+
+
+if __name__ == '__main__' and sys.argv[1:2] == ['--png']:
+    size, out = int(sys.argv[2]), sys.argv[3]
+    open(out, 'wb').write(png(chip(size)))
+elif __name__ == '__main__':
     open('icon128.xpm', 'w').write('/* XPM */\n' + xpm('icon128_xpm', chip(32)))
     open('icon129.xpm', 'w').write('/* XPM */\n' + xpm('icon129_xpm', chip(16)))
     open('bitmap130.xpm', 'w').write('/* XPM */\n' + xpm('bitmap130_xpm', logo()))

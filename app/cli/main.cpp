@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/Revision.h"
 #include "app/Version.h"
 #include "app/cli/Commands.h"
 #include "app/cli/HumanOutput.h"
@@ -48,7 +49,7 @@ int main(int argc, char* argv[]) {
         return EXIT_OK;
     }
     if (options.command == CliCommand::Version) {
-        std::printf("tavrin-cli %s\n", TAVRIN_VERSION);
+        std::printf(kVersionFormat, "tavrin-cli", TAVRIN_REVISION);
         return EXIT_OK;
     }
 

@@ -3,19 +3,32 @@
 
 TAVRIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
+# The programs with their manual pages and icons.
+TAVRIN_BUILD_PACKAGES=(build-essential cmake pkg-config libwxgtk3.2-dev scdoc python3)
+
+# scripts/package: CPack's DEB generator finds the runtime dependencies with
+# dpkg-shlibdeps (dpkg-dev) after telling the programs by `file`.
+TAVRIN_PACKAGE_TOOLS=("${TAVRIN_BUILD_PACKAGES[@]}" dpkg-dev file)
+
 TAVRIN_PACKAGES=(
-  build-essential cmake pkg-config
-  libwxgtk3.2-dev fonts-ipafont-gothic
+  "${TAVRIN_PACKAGE_TOOLS[@]}"
+  fonts-ipafont-gothic
   libgtest-dev libgmock-dev googletest
   xvfb xauth x11-utils xdotool imagemagick
   gcc-avr avr-libc binutils-avr srecord
   libsimavr-dev libelf-dev simavr
 )
 
+# Everything the build, the tests and the demo need, and the packages given.
 tavrin_install_packages() {
+  tavrin_install_only "${TAVRIN_PACKAGES[@]}" "$@"
+}
+
+# Just the packages given.
+tavrin_install_only() {
   local missing=()
   local p
-  for p in "${TAVRIN_PACKAGES[@]}" "$@"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

@@ -41,7 +41,8 @@ TEST(CliInstall, PutsTheProgramsTheDesktopEntryAndTheIconUnderThePrefix) {
     ASSERT_TRUE(IsExecutable(root + "/bin/tavrin-cli"));
     const std::string version = Quoted(root + "/bin/tavrin-cli") + " --version > " + Quoted(prefix.File("version"));
     ASSERT_EQ(std::system(version.c_str()), 0);
-    EXPECT_EQ(TempDir::Read(prefix.File("version")), "tavrin-cli 1.1.0.1\n");
+    const std::string printed = TempDir::Read(prefix.File("version"));
+    EXPECT_EQ(printed.substr(0, printed.find('\n') + 1), "tavrin-cli 1.1.0.1\n");
 
     const std::string entry = TempDir::Read(root + "/share/applications/tavrin.desktop");
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);

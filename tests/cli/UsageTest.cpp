@@ -74,5 +74,6 @@ TEST(CliUsage, HelpNamesEverySubcommandAndTheExitStatus) {
 TEST(CliUsage, VersionIsTheProjectVersion) {
     const CliRun run = RunCli({"--version"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "tavrin-cli 1.1.0.1\n");
+    // The second line, the build's git revision, is checked by tests/package.
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), "tavrin-cli 1.1.0.1\n");
 }
