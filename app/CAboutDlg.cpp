@@ -6,6 +6,7 @@
 
 #include "app/DialogLayout.h"
 #include "app/Version.h"
+#include "app/WindowManagerHints.h"
 #include "res/icon128.xpm"
 
 CAboutDlg::CAboutDlg()
@@ -20,5 +21,9 @@ CAboutDlg::CAboutDlg()
                      DluPos(this, 40, 29), DluSize(this, 174, 8), wxST_NO_AUTORESIZE);
     auto* ok = new wxButton(this, wxID_OK, "OK", DluPos(this, 178, 7), DluSize(this, 50, 16));
     ok->SetDefault();
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        if (event.IsShown()) OfferOnlyMoveAndClose(*this, true);
+        event.Skip();
+    });
     CentreOnScreen();
 }

@@ -27,6 +27,7 @@
 
 namespace {
 constexpr int kTimerId = 1;
+constexpr int kTickMs = 100;  // timer 1
 
 // Wakes the event loop when the open port has data; the data itself is read
 // by the waiting operation's own poll step.
@@ -72,6 +73,11 @@ CQuellmarkDlg::CQuellmarkDlg(wxWindow* parent)
     // Enter and Esc do not close the window: no default and no cancel button.
     SetEscapeId(wxID_NONE);
     SetAffirmativeId(wxID_NONE);
+    // The window is disabled while an operation runs; the window manager's
+    // close request is then held and carried out when the operation ends.
+    m_pCloseWatch = std::make_unique<DisabledCloseWatch>(*this, [this] {
+        if (m_bInOperation) m_bCloseRequested = true;
+    });
 }
 
 CQuellmarkDlg::~CQuellmarkDlg() {
@@ -99,16 +105,19 @@ void CQuellmarkDlg::CreateControls() {
     const long centred = wxALIGN_CENTRE_HORIZONTAL;
 
     group("設定", 6, 10, 217, 64);
-    label("通信デバイス", 16, 28, 39, 8);
+    wxStaticText* deviceLabel = label("通信デバイス", 16, 28, 39, 8);
     m_comboCommDevice = new wxChoice(this, IDC_COMBO_COMM_DEVICE, DluPos(this, 58, 26),
                                      wxSize(DluSize(this, 109, 0).x, -1));
+    CentreLabelOn(deviceLabel, m_comboCommDevice);
     m_buttonDetect = button(IDC_BUTTON_DETECT, "検出", 174, 24, 40, 18);
-    label("ブートローダ", 16, 52, 37, 8);
+    wxStaticText* bootLoaderLabel = label("ブートローダ", 16, 52, 37, 8);
     m_buttonSetup = button(IDC_BUTTON_SETUP, "設定...", 58, 47, 40, 18);
+    CentreLabelOn(bootLoaderLabel, m_buttonSetup);
 
     group("FLASH", 6, 79, 217, 93);
-    label("ファイル", 16, 99, 21, 8);
+    wxStaticText* flashFileLabel = label("ファイル", 16, 99, 21, 8);
     m_editFlashFile = edit(IDC_EDIT_FLASH_FILE, 42, 97, 138, 13);
+    CentreLabelOn(flashFileLabel, m_editFlashFile);
     button(IDC_BUTTON_BROWSE_FLASH, "参照...", 188, 95, 26, 18);
     label("プログラム領域", 20, 121, 45, 8);
     m_staticFlashStart = label("00000", 75, 121, 28, 8, centred, IDC_STATIC_FLASH_START);
@@ -127,8 +136,9 @@ void CQuellmarkDlg::CreateControls() {
     m_buttonProgramFlash = button(IDC_BUTTON_PROGRAM_FLASH, "プログラム", 174, 140, 40, 18);
 
     group("EEPROM", 6, 177, 217, 78);
-    label("ファイル", 16, 197, 21, 8);
+    wxStaticText* eepromFileLabel = label("ファイル", 16, 197, 21, 8);
     m_editEepromFile = edit(IDC_EDIT_EEPROM_FILE, 42, 195, 138, 13);
+    CentreLabelOn(eepromFileLabel, m_editEepromFile);
     button(IDC_BUTTON_BROWSE_EEPROM, "参照...", 188, 193, 26, 18);
     label("プログラム領域", 20, 219, 45, 8);
     m_staticEepromStart = label("00000", 75, 219, 24, 8, centred, IDC_STATIC_EEPROM_START);
@@ -185,7 +195,7 @@ void CQuellmarkDlg::OnInitDialog(wxInitDialogEvent& event) {
     ShowEepromRange(m_strEepromFile);
 
     m_nTimeout = 0;
-    m_timer.Start(100);
+    m_timer.Start(kTickMs);
 }
 
 void CQuellmarkDlg::OnContextMenu(wxContextMenuEvent&) {
@@ -277,15 +287,33 @@ void CQuellmarkDlg::ShowMessage(const std::string& text, MessageIcon icon) {
     case MessageIcon::Error: style |= wxICON_ERROR; break;
     case MessageIcon::Information: style |= wxICON_INFORMATION; break;
     }
-    wxGenericMessageDialog box(this, wxString::FromUTF8(text), wxTheApp->GetAppName(), style);
+    // The progress window of a run stays above every window: a box of the
+    // run belongs to it and comes in front of it, with the focus, or the
+    // window manager would keep it underneath where nobody sees it.
+    CProgressDlg* progress = CProgressDlg::Current();
+    if (progress) {
+        progress->ShowLatest();
+        progress->KeepAbove(false);
+    }
+    wxGenericMessageDialog box(progress ? static_cast<wxWindow*>(progress) : this, wxString::FromUTF8(text),
+                               wxTheApp->GetAppName(), style);
     box.ShowModal();
+    if (progress) progress->KeepAbove(true);
 }
 
 void CQuellmarkDlg::PumpMessage() {
-    // Wait at most 1 ms for a GUI event, a timer tick or data on the open
-    // port, then dispatch it: the window stays alive without spinning a core.
+    // Sleep until a GUI event, data on the open port or timer 1's next tick
+    // (at most 100 ms away), then dispatch it: a silent board costs nothing.
     WatchLinkFd();
-    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->DispatchTimeout(1);
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->DispatchTimeout(kTickMs);
+    if (wxTheApp) wxTheApp->ProcessPendingEvents();
+}
+
+void CQuellmarkDlg::DispatchPending() {
+    // What has arrived, and no more: a bounded number, so that a busy X
+    // server cannot hold the run up.
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    for (int i = 0; loop && i < 64 && loop->Pending(); ++i) loop->Dispatch();
     if (wxTheApp) wxTheApp->ProcessPendingEvents();
 }
 
@@ -330,6 +358,9 @@ bool CQuellmarkDlg::IsRunFromResetChecked() {
 }
 
 void CQuellmarkDlg::EnableMainWindow(bool enable) {
+    // Minimised while it was busy (the window manager may allow it): the
+    // user gets the window back with the end of the operation.
+    if (enable && IsIconized()) Iconize(false);
     if (enable == IsEnabled()) return;
     Enable(enable);
     // The wait cursor shows while an operation runs.

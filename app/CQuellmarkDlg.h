@@ -17,6 +17,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include "app/WindowManagerHints.h"
 #include "programming/QuellmarkCore.h"
 
 class wxEventLoopSource;
@@ -37,6 +38,7 @@ public:
     // ---- hooks of the core ----
     void ShowMessage(const std::string& text, MessageIcon icon) override;
     void PumpMessage() override;
+    void DispatchPending() override;
     void FillDeviceList(const std::vector<DeviceEntry>& entries) override;
     std::string SelectedDeviceText() override;
     int SelectedDeviceItem() override;
@@ -91,6 +93,7 @@ private:
     bool m_bStopSignalSeen = false;
     wxEventLoopSource* m_pLinkSource = nullptr;
     int m_nWatchedFd = -1;
+    std::unique_ptr<DisabledCloseWatch> m_pCloseWatch;
 
     wxDECLARE_EVENT_TABLE();
 };

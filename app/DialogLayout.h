@@ -35,3 +35,11 @@ Control* FitText(Control* control) {
     control->SetSize(wxSize(std::max(now.x, best.x), std::max(now.y, best.y)));
     return control;
 }
+
+// Centres a label vertically on the control it names. The template places
+// both by their tops for Windows' metrics; GTK's entries, lists and buttons
+// are taller, which left the labels sitting high.
+inline void CentreLabelOn(wxWindow* label, const wxWindow* control) {
+    const wxRect box = control->GetRect();
+    label->Move(label->GetPosition().x, box.y + (box.height - label->GetSize().y) / 2);
+}

@@ -1,6 +1,7 @@
 // Choosing the Flash and EEPROM files and showing their address ranges.
 // The range display measures the file (no image is made) and enables the
 // group's program button only while the file reads without error.
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 
@@ -14,11 +15,46 @@
 
 namespace {
 
-// The open-file dialog's wildcard: label|patterns pairs. The trailing '|'
-// of the stored text ends the list.
+// One pattern of a filter as the file chooser should match it. Windows
+// matches names without regard to case and takes "*.*" for every file; the
+// GTK chooser matches case-sensitively and would take "*.*" for names with a
+// dot only. So "*.hex" becomes "*.[hH][eE][xX]" and "*.*" becomes "*".
+std::string ChooserPattern(const std::string& pattern) {
+    if (pattern == "*.*") return "*";
+    std::string out;
+    for (char c : pattern) {
+        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (lower == upper) out += c;
+        else out += std::string("[") + lower + upper + "]";
+    }
+    return out;
+}
+
+// The open-file dialog's wildcard: label|patterns pairs, the labels as they
+// are, the patterns as the chooser should match them. The trailing '|' of
+// the stored text ends the list.
 wxString Wildcard(const std::string& pairs) {
-    std::string text = pairs;
-    while (!text.empty() && text.back() == '|') text.pop_back();
+    std::string text;
+    size_t field = 0;
+    for (size_t start = 0; start < pairs.size(); ++field) {
+        size_t end = pairs.find('|', start);
+        if (end == std::string::npos) end = pairs.size();
+        const std::string part = pairs.substr(start, end - start);
+        if (field > 0) text += '|';
+        if (field % 2 == 0) {
+            text += part;
+        } else {
+            for (size_t from = 0; from <= part.size();) {
+                size_t to = part.find(';', from);
+                if (to == std::string::npos) to = part.size();
+                if (from > 0) text += ';';
+                text += ChooserPattern(part.substr(from, to - from));
+                from = to + 1;
+            }
+        }
+        start = end + 1;
+    }
     return wxString::FromUTF8(text);
 }
 
@@ -36,12 +72,14 @@ std::string Hex(const char* format, uint32_t value) {
     return text;
 }
 
-// Selects the whole text with the caret at its first character, so that the
-// start of a long path shows. (GTK puts the caret at the first argument's end
-// of the selection.)
+// The caret at the first character, so that the start of a long path shows.
+// With the focus the whole text is selected (GTK puts the caret at the first
+// argument's end of the selection); without it nothing is: a GTK entry would
+// show its selection unfocused, which a Windows edit never does.
 void ShowPathInEdit(wxTextCtrl* edit, const std::string& path) {
     edit->ChangeValue(wxString::FromUTF8(path));
-    edit->SetSelection(0, edit->GetLastPosition());
+    if (edit->HasFocus()) edit->SetSelection(0, edit->GetLastPosition());
+    else edit->SetInsertionPoint(0);
 }
 
 }  // namespace

@@ -1,16 +1,27 @@
 #include "programming/CProgressDlg.h"
 
+#include <algorithm>
+
+#include <wx/app.h>
+
 #include "app/DialogLayout.h"
 #include "app/Resource.h"
+#include "app/WindowManagerHints.h"
 #include "programming/ProgressPercent.h"
 
 wxBEGIN_EVENT_TABLE(CProgressDlg, wxDialog)
     EVT_BUTTON(wxID_OK, CProgressDlg::OnIgnore)
     EVT_BUTTON(wxID_CANCEL, CProgressDlg::OnIgnore)
     EVT_CLOSE(CProgressDlg::OnClose)
+    EVT_TIMER(wxID_ANY, CProgressDlg::OnRedraw)
 wxEND_EVENT_TABLE()
 
 namespace {
+
+// A redraw of the label and the bar costs milliseconds of CPU under a
+// software-rendered X server; a person reads no faster than this.
+constexpr long kRedrawIntervalMs = 50;
+
 class WxProgressDisplay : public ProgressDisplay {
 public:
     explicit WxProgressDisplay(CProgressDlg* dialog) : m_dialog(dialog) {}
@@ -22,8 +33,10 @@ private:
 };
 }  // namespace
 
-CProgressDlg::CProgressDlg(wxWindow* owner) : m_hWaitCursor(wxCURSOR_WAIT) {
-    // Caption without system menu: no close box. Stays above the main window.
+CProgressDlg::CProgressDlg(wxWindow* owner) : m_hWaitCursor(wxCURSOR_WAIT), m_redraw(this) {
+    // Caption without system menu: no close box, and no minimise or maximise
+    // box either (a minimised progress window hid the run and its owner).
+    // Stays above the main window.
     wxDialog::Create(owner, wxID_ANY, "Dialog", wxDefaultPosition, wxDefaultSize,
                      wxCAPTION | wxSTAY_ON_TOP);
     SetFont(DialogFont(8, "MS Shell Dlg"));
@@ -47,12 +60,49 @@ std::unique_ptr<ProgressDisplay> CProgressDlg::Create(wxWindow* owner, int total
     dialog->m_nTotal = total;
     dialog->m_progress->SetRange(total > 0 ? total : 1);
     dialog->Show();
+    OfferOnlyMoveAndClose(*dialog, false);
     return std::make_unique<WxProgressDisplay>(dialog);
 }
 
 void CProgressDlg::SetProgress(int position) {
-    m_percent->SetLabel(wxString::Format("%d%%", ProgressPercent(position, m_nTotal)));
-    m_progress->SetValue(position);
+    m_nPosition = position;
+    const wxLongLong since = wxGetUTCTimeMillis() - m_nDrawnAt;
+    if (m_nDrawnPixel < 0 || since >= kRedrawIntervalMs) {
+        Draw();
+    } else if (!m_redraw.IsRunning()) {
+        // Shown when the interval is over, then with the latest position.
+        m_redraw.StartOnce(static_cast<int>(kRedrawIntervalMs - since.ToLong()));
+    }
+}
+
+void CProgressDlg::ShowLatest() {
+    if (m_redraw.IsRunning()) Draw();
+}
+
+void CProgressDlg::Draw() {
+    m_redraw.Stop();
+    m_nDrawnAt = wxGetUTCTimeMillis();
+    const wxString text = wxString::Format("%d%%", ProgressPercent(m_nPosition, m_nTotal));
+    if (m_percent->GetLabel() != text) m_percent->SetLabel(text);
+    // The bar moves only when the position reaches another pixel.
+    const int width = std::max(1, m_progress->GetClientSize().x);
+    const int range = std::max(1, m_progress->GetRange());
+    const int pixel = static_cast<int>(int64_t{m_nPosition} * width / range);
+    if (pixel != m_nDrawnPixel) {
+        m_nDrawnPixel = pixel;
+        m_progress->SetValue(m_nPosition);
+    }
+}
+
+CProgressDlg* CProgressDlg::Current() {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<CProgressDlg*>(window); dialog && !wxPendingDelete.Member(dialog))
+            return dialog;
+    return nullptr;
+}
+
+void CProgressDlg::KeepAbove(bool above) {
+    SetWindowStyleFlag(above ? GetWindowStyleFlag() | wxSTAY_ON_TOP : GetWindowStyleFlag() & ~wxSTAY_ON_TOP);
 }
 
 void CProgressDlg::OnClose(wxCloseEvent& event) {

@@ -1,6 +1,6 @@
-// The progress window of a programming run: modeless, on top, no close box,
-// the memory's name as caption, a percentage and a bar. Nothing dismisses it
-// but the run that made it.
+// The progress window of a programming run: modeless, on top, no close,
+// minimise or maximise box, the memory's name as caption, a percentage and a
+// bar. Nothing dismisses it but the run that made it.
 #pragma once
 
 #include <memory>
@@ -10,6 +10,7 @@
 #include <wx/dialog.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 
 #include "programming/QuellmarkCore.h"
 
@@ -19,7 +20,17 @@ public:
     // display destroys it when it goes.
     static std::unique_ptr<ProgressDisplay> Create(wxWindow* owner, int total, const std::string& caption);
 
+    // Takes the latest position; the window shows it at most about 20 times
+    // a second, and only where the text or the bar changes.
     void SetProgress(int position);
+    // Shows a position still held back: before a message box covers the run.
+    void ShowLatest();
+
+    // The progress window of the run in progress, if one is up.
+    static CProgressDlg* Current();
+    // Keeps the window above all windows, or lets a message box of the run
+    // come in front of it.
+    void KeepAbove(bool above);
 
     wxGauge* m_progress = nullptr;
     wxStaticText* m_percent = nullptr;
@@ -30,6 +41,13 @@ private:
     explicit CProgressDlg(wxWindow* owner);
     void OnIgnore(wxCommandEvent&) {}
     void OnClose(wxCloseEvent& event);
+    void OnRedraw(wxTimerEvent&) { Draw(); }
+    void Draw();
+
+    int m_nPosition = 0;
+    int m_nDrawnPixel = -1;
+    wxLongLong m_nDrawnAt = 0;  // wxGetUTCTimeMillis of the last draw
+    wxTimer m_redraw;
 
     wxDECLARE_EVENT_TABLE();
 };

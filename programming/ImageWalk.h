@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include "programming/QuellmarkCore.h"
@@ -14,8 +15,17 @@
 // between units only: the boot loader is never left inside a command.
 template <typename Step>
 RunOutcome WalkImage(CQuellmarkCore& core, uint32_t size, uint32_t unit, ProgressDisplay& progress, Step step) {
+    using Clock = std::chrono::steady_clock;
+    // Units with a reply wait pump messages there; a stretch without data
+    // (a million empty blocks before one far out) must not freeze the window.
+    constexpr auto kPumpInterval = std::chrono::milliseconds(100);
+    Clock::time_point pumped = Clock::now();
     uint32_t remaining = size;
     for (uint32_t address = 0; remaining > 0; address += unit) {
+        if (const Clock::time_point now = Clock::now(); now - pumped >= kPumpInterval) {
+            core.DispatchPending();
+            pumped = now;
+        }
         if (core.InterruptRequested()) {
             core.ShowMessage("中断しました。", MessageIcon::Warning);
             return RunOutcome::FailedAt(RunStep::Interrupted, address);

@@ -60,6 +60,10 @@ public:
     virtual int RunSwitchPortDialog() = 0;
     // Left and top of the window's restored (not minimized) rectangle.
     virtual void GetRestoredWindowPosition(int32_t& left, int32_t& top) = 0;
+    // Dispatches the GUI events that have arrived, without waiting: a walk
+    // over a long stretch of pages or blocks without data calls it every
+    // 100 ms, so that the window keeps answering.
+    virtual void DispatchPending() {}
     // Whether a run should end before its next page or block (the command
     // line on SIGINT, SIGTERM, SIGHUP). The window never stops a run.
     virtual bool InterruptRequested() { return false; }

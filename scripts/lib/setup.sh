@@ -4,7 +4,7 @@
 TAVRIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 # The programs with their manual pages and icons.
-TAVRIN_BUILD_PACKAGES=(build-essential cmake pkg-config libwxgtk3.2-dev scdoc python3)
+TAVRIN_BUILD_PACKAGES=(build-essential cmake pkg-config libwxgtk3.2-dev libgtk-3-dev scdoc python3)
 
 # scripts/package: CPack's DEB generator finds the runtime dependencies with
 # dpkg-shlibdeps (dpkg-dev) after telling the programs by `file`.
@@ -14,7 +14,7 @@ TAVRIN_PACKAGES=(
   "${TAVRIN_PACKAGE_TOOLS[@]}"
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev googletest
-  xvfb xauth x11-utils xdotool imagemagick
+  xvfb xauth x11-utils xdotool imagemagick openbox libx11-dev
   gcc-avr avr-libc binutils-avr srecord
   libsimavr-dev libelf-dev simavr
 )

@@ -37,8 +37,11 @@ const Group kFlash{"FLASH",
                    &CQuellmarkDlg::ShowFlashRange,
                    &CQuellmarkDlg::OnBrowseFlash,
                    &CQuellmarkCore::m_strFlashFile,
-                   "Flash ファイル (*.hex;*.srec;*.mot;*.gen)|*.hex;*.srec;*.mot;*.gen|"
-                   "すべてのファイル (*.*)|*.*"};
+                   // The labels as the user reads them; the patterns match any case,
+                   // and "*.*" every file, also one without an extension.
+                   "Flash ファイル (*.hex;*.srec;*.mot;*.gen)|"
+                   "*.[hH][eE][xX];*.[sS][rR][eE][cC];*.[mM][oO][tT];*.[gG][eE][nN]|"
+                   "すべてのファイル (*.*)|*"};
 const Group kEeprom{"EEPROM",
                     &CQuellmarkDlg::m_editEepromFile,
                     &CQuellmarkDlg::m_staticEepromStart,
@@ -49,9 +52,11 @@ const Group kEeprom{"EEPROM",
                     &CQuellmarkDlg::OnBrowseEeprom,
                     &CQuellmarkCore::m_strEepromFile,
                     "EEPROM ファイル (*.hex;*.srec;*.mot;*.eep;*.rom;*.eeprom;*.gen)|"
-                    "*.hex;*.srec;*.mot;*.eep;*.rom;*.eeprom;*.gen|"
-                    "HEX ファイル (*.hex;*.srec;*.mot;*.gen)|*.hex;*.srec;*.mot;*.gen|"
-                    "すべてのファイル (*.*)|*.*"};
+                    "*.[hH][eE][xX];*.[sS][rR][eE][cC];*.[mM][oO][tT];*.[eE][eE][pP];*.[rR][oO][mM];"
+                    "*.[eE][eE][pP][rR][oO][mM];*.[gG][eE][nN]|"
+                    "HEX ファイル (*.hex;*.srec;*.mot;*.gen)|"
+                    "*.[hH][eE][xX];*.[sS][rR][eE][cC];*.[mM][oO][tT];*.[gG][eE][nN]|"
+                    "すべてのファイル (*.*)|*"};
 const Group* const kGroups[] = {&kFlash, &kEeprom};
 
 using Range = std::vector<std::string>;  // start, separator, end
@@ -131,16 +136,17 @@ TEST_F(RangeDisplay, ShowsTheRangeOfRealToolFilesInEachGroupsFormat) {
     EXPECT_TRUE(answers.boxes.empty());
 }
 
-TEST_F(RangeDisplay, EditSelectsTheWholePathWithTheCaretAtItsStart) {
+TEST_F(RangeDisplay, EditWithoutTheFocusShowsThePathFromItsStartAndNoSelection) {
     const std::string path = kFixtures + "/blink.hex";
     run.Run([&](CQuellmarkDlg& d) {
+        d.m_buttonDetect->SetFocus();
         for (const Group* g : kGroups) {
             SCOPED_TRACE(g->name);
             (d.*g->show)(path);
+            EXPECT_FALSE((d.*g->edit)->HasFocus());
             long from = -1, to = -1;
             (d.*g->edit)->GetSelection(&from, &to);
-            EXPECT_EQ(from, 0);
-            EXPECT_EQ(to, static_cast<long>(path.size()));
+            EXPECT_EQ(from, to);
             EXPECT_EQ((d.*g->edit)->GetInsertionPoint(), 0);
         }
     });

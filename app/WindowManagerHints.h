@@ -1,0 +1,33 @@
+// What this tool tells the window manager beyond what wxWidgets does, and
+// what it hears from it while a window is disabled. GTK code, kept here.
+#pragma once
+
+#include <functional>
+
+class wxTopLevelWindow;
+
+// Offers the window manager only moving the window, and closing it where
+// `closable`: no minimise and no maximise button. wxGTK leaves these to the
+// window manager's defaults for dialogs, which give both.
+void OfferOnlyMoveAndClose(wxTopLevelWindow& window, bool closable);
+
+// A close request from the window manager (its close button, a session
+// ending) for `window` while the window is disabled: wxGTK drops those, so
+// that a request made during an operation would be lost. `onRequest` gets
+// them instead; it lives as long as the watch.
+class DisabledCloseWatch {
+public:
+    DisabledCloseWatch(wxTopLevelWindow& window, std::function<void()> onRequest);
+    ~DisabledCloseWatch();
+    DisabledCloseWatch(const DisabledCloseWatch&) = delete;
+    DisabledCloseWatch& operator=(const DisabledCloseWatch&) = delete;
+
+    // From the GTK hook: a close request for `widget`.
+    void Heard(const void* widget);
+
+private:
+    wxTopLevelWindow& m_window;
+    std::function<void()> m_onRequest;
+    unsigned m_nSignal = 0;
+    unsigned long m_nHook = 0;
+};
