@@ -18,8 +18,10 @@ RunOutcome WalkImage(CQuellmarkCore& core, uint32_t size, uint32_t unit, Progres
     using Clock = std::chrono::steady_clock;
     // Units with a reply wait pump messages there; a stretch without data
     // (a million empty blocks before one far out) must not freeze the window.
-    constexpr auto kPumpInterval = std::chrono::milliseconds(100);
-    Clock::time_point pumped = Clock::now();
+    // Half the 100 ms that a person notices, so that a slow unit cannot
+    // push a gap past it; the first dispatch comes before the first unit.
+    constexpr auto kPumpInterval = std::chrono::milliseconds(50);
+    Clock::time_point pumped = Clock::now() - kPumpInterval;
     uint32_t remaining = size;
     for (uint32_t address = 0; remaining > 0; address += unit) {
         if (const Clock::time_point now = Clock::now(); now - pumped >= kPumpInterval) {

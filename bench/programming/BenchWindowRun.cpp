@@ -3,13 +3,16 @@
 //    time against the wire-time limit plus the boards' page-write time, and
 //    the window process's CPU time;
 //  - the CPU share while identification waits the whole 3 s for a board
-//    that never answers.
+//    that never answers;
+//  - a sparse EEPROM image: the walk's CPU and whether the window kept
+//    answering.
 // Run it in an X server (xvfb-run -a bench_window_run).
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -17,6 +20,7 @@
 
 #include <wx/app.h>
 #include <wx/log.h>
+#include <wx/timer.h>
 
 #include "programming/DeviceTable.h"
 #include "tests/app/GuiSupport.h"
@@ -133,6 +137,40 @@ bool SilentIdentification() {
     return ok;
 }
 
+// One EEPROM byte far out, overwrite: a million empty blocks go by before
+// the one the board refuses. The walk's CPU, and the longest the window went
+// without dispatching an event (a 20 ms timer's longest gap).
+bool SparseEeprom() {
+    QuietBoard board("mega88");
+    DialogAnswerer answers;
+    TempDir files;
+    const std::string hex = files.Write("far.hex", IntelHex({{0xFFFFF0, 0x5A}}));
+    struct Heartbeat : wxTimer {
+        std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+        double longest = 0;
+        void Notify() override {
+            const auto now = std::chrono::steady_clock::now();
+            longest = std::max(longest, std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
+    } heartbeat;
+    const Measure m = InWindow(
+        board.PtyPath(),
+        [&](CQuellmarkDlg& d) {
+            d.m_strEepromFile = hex;
+            d.m_nEepromErase = 0;
+            heartbeat.last = std::chrono::steady_clock::now();
+            heartbeat.Start(20);
+        },
+        [](CQuellmarkDlg& d) { d.ProgramEeprom(); }, answers);
+    heartbeat.Stop();
+    const bool ok = answers.Texts() == std::vector<std::string>{"アドレス範囲エラー(4)"};
+    std::printf("sparse EEPROM (one byte at 0xFFFFF0, 1048575 empty blocks): wall %.3f s, CPU %.3f s; "
+                "longest gap between window events %.0f ms; %s\n",
+                m.wall, m.cpu, 1000 * heartbeat.longest, ok ? "refused by the board as expected" : "FAILED");
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,6 +184,7 @@ int main(int argc, char** argv) {
     bool ok = SilentIdentification();
     ok = WholeFlash("mega88", 1) && ok;
     ok = WholeFlash("mega328", 3) && ok;
+    ok = SparseEeprom() && ok;
     wxEntryCleanup();
     return ok ? 0 : 1;
 }
