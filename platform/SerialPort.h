@@ -23,11 +23,13 @@ public:
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
 
-    // Opens the device and sets it to raw 19200 8N1, no flow control, the
-    // receiver on and modem status ignored; bytes that arrived before are
-    // discarded. On failure the port stays closed.
+    // Opens the device for this process alone and sets it to raw 19200 8N1,
+    // no flow control, the receiver on and modem status ignored; bytes that
+    // arrived before are discarded. A port that another program holds fails
+    // with EBUSY. On failure the port stays closed.
     bool Open(const std::string& path);
-    // The descriptor is released even when close reports an error.
+    // The descriptor and the exclusive use are released even when close
+    // reports an error.
     bool Close();
     bool IsOpen() const { return m_fd >= 0; }
     int Fd() const { return m_fd; }
@@ -39,6 +41,9 @@ public:
     bool Write(const uint8_t* bytes, size_t count, size_t* written);
     // Bytes received and not read yet.
     bool BytesWaiting(uint32_t* count) const;
+    // The line is gone (adapter unplugged, the other end of a pseudo-terminal
+    // closed): true with errno set to the code every transfer now fails with.
+    bool HungUp() const;
 
     // Raises DTR.
     bool SetDtr();
