@@ -13,7 +13,8 @@ struct PortHolder {
     std::string name;  // /proc/<pid>/comm: the program's name, cut to 15 bytes by the kernel
 };
 
-// The process with the lowest id, other than this one, that holds `devicePath`
-// (after resolving links such as /dev/serial/by-id/...) open; nothing when
-// none is seen. procRoot: "/proc" except in tests.
+// The process, other than this one, that holds a flock on `devicePath` (after
+// resolving links such as /dev/serial/by-id/...), as /proc/locks shows it;
+// else the one with the lowest id that holds it open; nothing when none is
+// seen. procRoot: "/proc" except in tests.
 std::optional<PortHolder> FindPortHolder(const std::string& devicePath, const std::string& procRoot = "/proc");
