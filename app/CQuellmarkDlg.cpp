@@ -274,6 +274,17 @@ void CQuellmarkDlg::OnCommand(wxCommandEvent& event) {
 
 void CQuellmarkDlg::OnSelchangeDeviceEvent(wxCommandEvent&) {
     OnSelchangeDevice();
+    ShowSelectedDeviceTip();
+}
+
+// The list's texts stay the entries' names; the tooltip tells which device
+// the selected entry opens (no port is opened to find out).
+void CQuellmarkDlg::ShowSelectedDeviceTip() {
+    const std::string tip = DescribeSelectedDevice();
+    if (tip.empty())
+        m_comboCommDevice->UnsetToolTip();
+    else
+        m_comboCommDevice->SetToolTip(wxString::FromUTF8(tip));
 }
 
 // ---- hooks of the core ----
@@ -339,6 +350,7 @@ void CQuellmarkDlg::FillDeviceList(const std::vector<DeviceEntry>& entries) {
         m_comboCommDevice->Append(wxString::FromUTF8(e.text),
                                   reinterpret_cast<void*>(static_cast<intptr_t>(e.item)));
     if (!entries.empty()) m_comboCommDevice->SetSelection(0);
+    ShowSelectedDeviceTip();
 }
 
 std::string CQuellmarkDlg::SelectedDeviceText() {

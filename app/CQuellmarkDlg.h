@@ -79,6 +79,7 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnCommand(wxCommandEvent& event);
     void OnSelchangeDeviceEvent(wxCommandEvent& event);
+    void ShowSelectedDeviceTip();
     // Runs one long operation from its button, then carries out a close
     // request that arrived while it ran.
     template <typename Operation> void RunOperation(Operation operation);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "link/OpenFailure.h"
 #include "platform/ComPortResolver.h"
 #include "platform/SerialPort.h"
 
@@ -48,12 +49,20 @@ CCommLink::~CCommLink() { Close(); }
 int CCommLink::OpenFtdi(const std::string& description) {
     // Reopening without a Close would leave the previous device or port open.
     if (m_nKind != LINK_NONE) Close();
+    m_strOpenFailure.clear();
 
     char name[kDescriptionBuffer] = {};
     description.copy(name, kDescriptionMax);
     FT_HANDLE handle = nullptr;
-    if (FT_OpenEx(name, FT_OPEN_BY_DESCRIPTION, &handle) != FT_OK) {
-        ShowError(m_sink, "デバイスが認識できません。");
+    const FT_STATUS opened = FT_OpenEx(name, FT_OPEN_BY_DESCRIPTION, &handle);
+    if (opened != FT_OK) {
+        const ftd2xx::OpenFailure& failure = ftd2xx::LastOpenFailure();
+        std::string reason;
+        if (!failure.path.empty())
+            reason = OpenFailureReason(failure.path, failure.error);
+        else if (opened == FT_DEVICE_NOT_FOUND)
+            reason = OpenFailureReason(name, ENOENT);
+        ShowError(m_sink, WithReason("デバイスが認識できません。", reason));
         return 0;
     }
     m_hFtdi = handle;
@@ -86,10 +95,21 @@ int CCommLink::OpenFtdi(const std::string& description) {
 int CCommLink::OpenComPort(const std::string& portName) {
     if (m_nKind != LINK_NONE) Close();
 
+    m_strOpenFailure.clear();
+
     std::optional<std::string> path = ComPortResolver(m_strIniPath).Resolve(portName);
-    if (!path) return 0;
+    if (!path) {
+        m_strOpenFailure = UnresolvedPortReason(portName);
+        return 0;
+    }
     auto port = std::make_unique<SerialPort>();
-    if (!port->Open(*path)) return 0;
+    // Low latency: an FTDI cable behind a COM entry otherwise hands each
+    // reply byte over only when its 16 ms latency timer runs out (1 ms in
+    // this mode); ports without the setting take it as done.
+    if (!port->Open(*path) || !port->SetLowLatency(true)) {
+        m_strOpenFailure = OpenFailureReason(*path, errno);
+        return 0;
+    }
     m_hCom = std::move(port);
     m_pRxBuf = std::make_unique<uint8_t[]>(RX_BUFFER_SIZE);
     m_nRxCount = 0;
@@ -98,6 +118,7 @@ int CCommLink::OpenComPort(const std::string& portName) {
 }
 
 int CCommLink::Close() {
+    m_bLineLost = false;
     if (m_nKind == LINK_FTDI) {
         m_nKind = LINK_NONE;
         return FT_Close(m_hFtdi) == FT_OK ? 1 : 0;
@@ -171,23 +192,40 @@ int CCommLink::Read(uint8_t* dest, uint32_t maxCount, uint32_t* read) {
 }
 
 void CCommLink::PollReceive(uint32_t* available) {
+    if (m_bLineLost) return;
     if (m_nKind == LINK_FTDI) {
         uint32_t waiting = 0;
         FT_STATUS status = FT_GetQueueStatus(m_hFtdi, &waiting);
         if (status != FT_OK) {
-            ShowDriverError(m_sink, kLineQueueStatus, status);
+            // The layer's queue query fails only when the device is gone.
+            ReportLineLost(Format("line %d: ドライバ呼び出しエラー(%u)", kLineQueueStatus, status));
             return;
         }
         *available = waiting;
     } else if (m_nKind == LINK_COM) {
-        // A full buffer takes nothing more: the bytes wait in the port until
-        // Read makes room.
-        if (m_nRxCount < RX_BUFFER_SIZE) {
-            ssize_t got = m_hCom->Read(m_pRxBuf.get() + m_nRxCount, 1);
-            if (got > 0) m_nRxCount += static_cast<uint32_t>(got);
+        if (!ReceiveComByte()) {
+            ReportLineLost(Format("line %d: 受信エラー(%d)", kLineRead, errno));
+            return;
         }
         *available = m_nRxCount;
     }
+}
+
+bool CCommLink::ReceiveComByte() {
+    // A full buffer takes nothing more: the bytes wait in the port until
+    // Read makes room.
+    if (m_nRxCount >= RX_BUFFER_SIZE) return true;
+    ssize_t got = m_hCom->Read(m_pRxBuf.get() + m_nRxCount, 1);
+    if (got < 0) return false;
+    m_nRxCount += static_cast<uint32_t>(got);
+    // Nothing read: a quiet line, or one that has hung up (a hung-up tty
+    // reads as end of file, never as an error).
+    return got > 0 || !m_hCom->HungUp();
+}
+
+void CCommLink::ReportLineLost(const std::string& text) {
+    m_bLineLost = true;
+    ShowError(m_sink, text);
 }
 
 int CCommLink::PollFd() const {

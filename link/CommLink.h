@@ -1,7 +1,8 @@
 // The byte channel to the boot loader: an FTDI board through the D2XX layer,
 // or a serial port ("COMn" or a device path) through termios. 19200 8N1, no
 // flow control. The link never waits for reception: Read hands over what has
-// arrived and PollReceive is the one step of every reply wait.
+// arrived and PollReceive is the one step of every reply wait. Every port is
+// held for this process alone while the link is open.
 #pragma once
 
 #include <cstdint>
@@ -28,16 +29,25 @@ public:
     // may map COMn to a device path. Empty: no settings file.
     void SetIniPath(const std::string& iniPath) { m_strIniPath = iniPath; }
 
+    // A board that does not open is reported here, with the reason.
     int OpenFtdi(const std::string& description);
     // "COMn" (resolved through the settings file, then the list of serial
-    // ports) or the path of a serial device ("/dev/ttyUSB0").
+    // ports) or the path of a serial device ("/dev/ttyUSB0"). Shows nothing;
+    // after a failure OpenFailure() says why.
     int OpenComPort(const std::string& portName);
     int Close();
     int Write(const uint8_t* bytes, uint32_t count, uint32_t* written);
     int Read(uint8_t* dest, uint32_t maxCount, uint32_t* read);
+    // One pass of a reply wait. A line that has gone (unplugged, hung up) is
+    // reported on the pass that finds it, and from then on LineLost() is true
+    // and the passes do nothing until the link is closed.
     void PollReceive(uint32_t* available);
 
     int Kind() const { return m_nKind; }
+    bool LineLost() const { return m_bLineLost; }
+    // The device and the reason of the last failed OpenComPort; empty after
+    // any other open.
+    const std::string& OpenFailure() const { return m_strOpenFailure; }
     // File descriptor of the open carrier, for an event loop that wants to wake
     // when data arrives; -1 when closed.
     int PollFd() const;
@@ -50,4 +60,10 @@ private:
     std::unique_ptr<SerialPort> m_hCom;  // none = INVALID_HANDLE_VALUE
     uint32_t m_nRxCount = 0;
     std::unique_ptr<uint8_t[]> m_pRxBuf;
+    bool m_bLineLost = false;
+    std::string m_strOpenFailure;
+
+    void ReportLineLost(const std::string& text);
+    // A COM port's receive step; false when the line has gone, with errno set.
+    bool ReceiveComByte();
 };

@@ -45,3 +45,36 @@ std::vector<DeviceEntry> BuildDeviceList(MessageSink& sink) {
     for (int n = 1; n <= kLastComPort; ++n) entries.push_back({"COM" + std::to_string(n), 0});
     return entries;
 }
+
+DeviceLocator::DeviceLocator(const std::string& iniPath)
+    : m_resolver(iniPath, ftd2xx::DevRoot(), ftd2xx::SysRoot()),
+      m_boards(EnumerateFtdiPorts(ftd2xx::SysRoot(), ftd2xx::DevRoot())) {}
+
+EntryDevice DeviceLocator::Locate(const DeviceEntry& entry) const {
+    EntryDevice device;
+    if (entry.item == 0) {
+        device.path = m_resolver.Resolve(entry.text);
+    } else {
+        // The first port with that description is the one FT_OpenEx opens.
+        const auto board = std::find_if(m_boards.begin(), m_boards.end(),
+                                        [&](const UsbSerialPort& port) { return port.description == entry.text; });
+        if (board != m_boards.end()) device.path = board->devicePath;
+    }
+    if (device.path) device.identity = IdentifySerialDevice(*device.path, ftd2xx::SysRoot(), ftd2xx::DevRoot());
+    return device;
+}
+
+std::string DescribeEntryDevice(const EntryDevice& device) {
+    if (!device.path) return {};
+    std::vector<std::string> parts;
+    if (const auto& id = device.identity) {
+        if (id->device != *device.path) parts.push_back(id->device);
+        if (!id->byId.empty() && device.path->find(id->byId) == std::string::npos) parts.push_back(id->byId);
+        if (!id->usbId.empty()) parts.push_back("USB " + id->usbId);
+        if (!id->product.empty()) parts.push_back(id->product);
+        if (!id->serialNumber.empty()) parts.push_back("S/N " + id->serialNumber);
+    }
+    std::string text = *device.path;
+    for (size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? " (" : ", ") + parts[i];
+    return parts.empty() ? text : text + ")";
+}

@@ -2,10 +2,13 @@
 // their FTDI chips, then the ports COM1 to COM255.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/ComPortResolver.h"
 #include "platform/Host.h"
+#include "platform/UsbSerialEnumeration.h"
 
 // One entry of the list: a board (item = its DeviceTable row) or a COM port (item 0).
 struct DeviceEntry {
@@ -20,3 +23,29 @@ struct DeviceEntry {
 // more than once gets a warning through `sink` and no entry, since the boards
 // of one model share their description and could not be told apart on open.
 std::vector<DeviceEntry> BuildDeviceList(MessageSink& sink);
+
+// What an entry of the list would open, found without opening anything: a
+// COM entry as the link resolves it, a board as the D2XX layer finds it by
+// description; and what is behind that path, as sysfs tells it.
+struct EntryDevice {
+    std::optional<std::string> path;               // nothing: the entry leads to no device
+    std::optional<SerialDeviceIdentity> identity;  // nothing: the path leads to no node
+};
+
+// Looks in the trees the D2XX layer looks in (ftd2xx_test::SetRoots), so that
+// tests see one fake machine.
+class DeviceLocator {
+public:
+    // iniPath: the settings file whose section "Ports" maps COM entries.
+    explicit DeviceLocator(const std::string& iniPath);
+    EntryDevice Locate(const DeviceEntry& entry) const;
+
+private:
+    ComPortResolver m_resolver;
+    std::vector<UsbSerialPort> m_boards;
+};
+
+// The path, and what is known about the device behind it, on one line:
+// "/dev/serial/by-id/usb-X (/dev/ttyUSB0, USB 0403:6001, FT232R USB UART, S/N A123)".
+// Empty when the entry leads to no device.
+std::string DescribeEntryDevice(const EntryDevice& device);

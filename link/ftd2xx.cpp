@@ -25,6 +25,7 @@ struct LayerState {
     std::vector<std::string> calls;
     // A handle is the address of one of these; anything else is no handle.
     std::vector<std::unique_ptr<FtDevice>> devices;
+    ftd2xx::OpenFailure lastOpenFailure;
 };
 
 LayerState& State() {
@@ -99,6 +100,7 @@ FT_STATUS FT_ListDevices(void* arg1, void* arg2, uint32_t flags) {
 }
 
 FT_STATUS FT_OpenEx(void* arg, uint32_t flags, FT_HANDLE* handle) {
+    State().lastOpenFailure = {};
     if (auto injected = Enter(__func__)) return *injected;
     if (arg == nullptr || handle == nullptr) return FT_INVALID_PARAMETER;
     if (!NamesField(flags)) return FT_INVALID_PARAMETER;
@@ -108,7 +110,10 @@ FT_STATUS FT_OpenEx(void* arg, uint32_t flags, FT_HANDLE* handle) {
                               [&](const UsbSerialPort& port) { return FieldOf(port, flags) == wanted; });
     if (match == ports.end()) return FT_DEVICE_NOT_FOUND;
     auto device = std::make_unique<FtDevice>();
-    if (!device->port.Open(match->devicePath)) return FT_DEVICE_NOT_OPENED;
+    if (!device->port.Open(match->devicePath)) {
+        State().lastOpenFailure = {match->devicePath, errno};
+        return FT_DEVICE_NOT_OPENED;
+    }
     *handle = device.get();
     State().devices.push_back(std::move(device));
     return FT_OK;
@@ -195,6 +200,11 @@ int PollFd(FT_HANDLE handle) {
     FtDevice* device = Find(handle);
     return device ? device->port.Fd() : -1;
 }
+
+const OpenFailure& LastOpenFailure() { return State().lastOpenFailure; }
+
+const std::string& SysRoot() { return State().sysRoot; }
+const std::string& DevRoot() { return State().devRoot; }
 
 }  // namespace ftd2xx
 

@@ -72,6 +72,20 @@ namespace ftd2xx {
 // The descriptor behind an open handle, for an event loop that wants to wake
 // when data arrives; -1 for anything else.
 int PollFd(FT_HANDLE handle);
+
+// Why the last FT_OpenEx could not open the device it found: the tty's path
+// and the errno of the open (FT_DEVICE_NOT_OPENED). An empty path after any
+// other outcome.
+struct OpenFailure {
+    std::string path;
+    int error = 0;
+};
+const OpenFailure& LastOpenFailure();
+
+// Where devices are looked for: "/sys" and "/dev" unless a test set other
+// roots (ftd2xx_test::SetRoots).
+const std::string& SysRoot();
+const std::string& DevRoot();
 }  // namespace ftd2xx
 
 // The seam for tests: statuses injected by function name, a log of the calls,

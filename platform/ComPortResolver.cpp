@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdlib>
+#include <optional>
 #include <utility>
 
-#include <fcntl.h>
-#include <linux/serial.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
+#include "platform/FileText.h"
 #include "platform/NaturalOrder.h"
 
 namespace fs = std::filesystem;
@@ -21,21 +19,25 @@ bool IsDigits(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// ttyS0..ttyS31 exist whether or not a UART answers at their address; the
-// driver reports PORT_UNKNOWN for the empty ones.
-bool IsRealUart(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    serial_struct serial{};
-    bool real = ioctl(fd, TIOCGSERIAL, &serial) == 0 && serial.type != PORT_UNKNOWN;
-    ::close(fd);
-    return real;
+// ttyS0..ttyS31 exist whether or not a UART answers at their address. The
+// answer is read from sysfs, never by opening the port: opening a real UART
+// raises DTR and RTS, which resets many boards and disturbs a program that
+// uses it. The serial core's `type` attribute is the UART type, 0
+// (PORT_UNKNOWN) for an empty address; a driver without that attribute has
+// a port only where it bound a device.
+bool IsRealUart(const fs::path& sysRoot, const std::string& name) {
+    const fs::path ttyDir = sysRoot / "class" / "tty" / name;
+    // sysfs attributes report a size of one page.
+    if (const std::optional<std::string> type = ReadFileText((ttyDir / "type").string(), 4096))
+        return std::strtol(type->c_str(), nullptr, 10) != 0;
+    std::error_code ec;
+    return fs::exists(ttyDir / "device" / "driver", ec);
 }
 
 }  // namespace
 
-ComPortResolver::ComPortResolver(const std::string& iniPath, std::string devRoot)
-    : m_settings(iniPath), m_strDevRoot(std::move(devRoot)) {}
+ComPortResolver::ComPortResolver(const std::string& iniPath, std::string devRoot, std::string sysRoot)
+    : m_settings(iniPath), m_strDevRoot(std::move(devRoot)), m_strSysRoot(std::move(sysRoot)) {}
 
 int ComPortResolver::PortNumber(const std::string& portName) {
     const std::string prefix = "COM";
@@ -49,7 +51,7 @@ int ComPortResolver::PortNumber(const std::string& portName) {
 std::vector<std::string> ComPortResolver::ListPorts() const {
     struct Family {
         const char* prefix;
-        bool probe;  // keep only nodes with a real UART behind them
+        bool uart;  // keep only nodes with a real UART behind them
     };
     static constexpr Family kFamilies[] = {{"ttyUSB", false}, {"ttyACM", false}, {"ttyS", true}};
 
@@ -69,7 +71,7 @@ std::vector<std::string> ComPortResolver::ListPorts() const {
                   [](const std::string& a, const std::string& b) { return NaturalLess(a, b); });
         for (const std::string& name : members) {
             std::string path = (fs::path(m_strDevRoot) / name).string();
-            if (!family.probe || IsRealUart(path)) ports.push_back(path);
+            if (!family.uart || IsRealUart(m_strSysRoot, name)) ports.push_back(path);
         }
     }
     return ports;

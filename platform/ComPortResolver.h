@@ -3,7 +3,8 @@
 // "Ports" (COM3=/dev/serial/by-id/...), then taken as the n-th port of the
 // serial ports present when it is resolved: USB serial ports first (ttyUSB*,
 // then ttyACM*, each by number), then the built-in UARTs (ttyS*) that have a
-// real UART behind them. A name that begins with "/" is already a path.
+// real UART behind them, as sysfs tells (no port is opened to find out). A
+// name that begins with "/" is already a path.
 #pragma once
 
 #include <optional>
@@ -16,8 +17,9 @@ class ComPortResolver {
 public:
     // iniPath: the settings file (empty: none), read here once for every
     // name resolved later. devRoot: where the device nodes are listed, "/dev"
+    // except in tests; sysRoot: the sysfs tree that tells real UARTs, "/sys"
     // except in tests.
-    explicit ComPortResolver(const std::string& iniPath, std::string devRoot = "/dev");
+    explicit ComPortResolver(const std::string& iniPath, std::string devRoot = "/dev", std::string sysRoot = "/sys");
 
     // The device path, or nothing when the name is neither "COMn" with n in
     // 1..255 nor a path, or when no port has that number.
@@ -32,4 +34,5 @@ public:
 private:
     ini::Profile m_settings;
     std::string m_strDevRoot;
+    std::string m_strSysRoot;
 };

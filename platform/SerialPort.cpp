@@ -4,6 +4,8 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <linux/serial.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -46,6 +48,28 @@ bool SpeedFor(uint32_t baud, speed_t* speed) {
 // has nothing to set.
 bool NotSupportedByDevice(int err) { return err == ENOTTY || err == EINVAL; }
 
+// ---- exclusive use ----
+// Two programs reading one port steal each other's reply bytes, so the port is
+// taken for this process alone, in the two ways Linux offers: flock, the
+// convention other serial tools honour (a second flock fails with
+// EWOULDBLOCK, reported as EBUSY like any port in use), and TIOCEXCL, which
+// makes the kernel refuse further opens of the tty with EBUSY even to
+// programs that take no lock (root excepted). Devices that are no tty keep
+// the lock alone.
+bool TakeExclusive(int fd) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) errno = EBUSY;
+        return false;
+    }
+    if (ioctl(fd, TIOCEXCL) == 0) return true;
+    return NotSupportedByDevice(errno);
+}
+
+// The flock goes with the descriptor; the tty's exclusive flag does not: a
+// pseudo-terminal's slave keeps it while its master is open, so it is
+// cleared before the descriptor goes (a device that is no tty has none).
+void ReleaseExclusive(int fd) { ioctl(fd, TIOCNXCL); }
+
 }  // namespace
 
 SerialPort::~SerialPort() { Close(); }
@@ -56,8 +80,17 @@ bool SerialPort::Open(const std::string& path) {
     // would otherwise wait for carrier detect.
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
+    // A port that another program holds is left exactly as it is: its
+    // settings untouched and its own exclusive use in place.
+    if (!TakeExclusive(fd)) {
+        int err = errno;
+        ::close(fd);
+        errno = err;
+        return false;
+    }
     if (tcgetattr(fd, &m_found) != 0) {
         int err = errno;
+        ReleaseExclusive(fd);
         ::close(fd);
         errno = err;
         return false;
@@ -97,6 +130,7 @@ bool SerialPort::Close() {
     // Linux releases the descriptor even when close fails; retrying could
     // close a descriptor that another open has been given meanwhile.
     int fd = std::exchange(m_fd, -1);
+    ReleaseExclusive(fd);
     return ::close(fd) == 0 && restored;
 }
 
@@ -136,6 +170,17 @@ bool SerialPort::BytesWaiting(uint32_t* count) const {
     int waiting = 0;
     if (ioctl(m_fd, FIONREAD, &waiting) != 0) return false;
     *count = static_cast<uint32_t>(waiting);
+    return true;
+}
+
+bool SerialPort::HungUp() const {
+    // A hung-up tty polls as POLLHUP/POLLERR at once and for ever, and its
+    // reads return 0 like a quiet line; its ioctls fail with the code the
+    // kernel gives for it (EIO).
+    pollfd p{m_fd, 0, 0};
+    if (poll(&p, 1, 0) != 1 || !(p.revents & (POLLHUP | POLLERR | POLLNVAL))) return false;
+    int waiting = 0;
+    if (ioctl(m_fd, FIONREAD, &waiting) == 0) errno = EIO;
     return true;
 }
 

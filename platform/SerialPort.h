@@ -24,13 +24,14 @@ public:
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
 
-    // Opens the device and sets it to raw 19200 8N1, no flow control, the
-    // receiver on and modem status ignored; bytes that arrived before are
-    // discarded. On failure the port stays closed, with its settings as found.
+    // Opens the device for this process alone and sets it to raw 19200 8N1,
+    // no flow control, the receiver on and modem status ignored; bytes that
+    // arrived before are discarded. A port that another program holds fails
+    // with EBUSY. On failure the port stays closed, with its settings as found.
     bool Open(const std::string& path);
     // Gives the device back with the terminal settings it had at Open (a
-    // terminal named as the port must not stay raw at 19200 baud) and
-    // releases the descriptor, also when either step reports an error.
+    // terminal named as the port must not stay raw at 19200 baud), releases
+    // the exclusive use and the descriptor, also when a step reports an error.
     bool Close();
     bool IsOpen() const { return m_fd >= 0; }
     int Fd() const { return m_fd; }
@@ -42,6 +43,9 @@ public:
     bool Write(const uint8_t* bytes, size_t count, size_t* written);
     // Bytes received and not read yet.
     bool BytesWaiting(uint32_t* count) const;
+    // The line is gone (adapter unplugged, the other end of a pseudo-terminal
+    // closed): true with errno set to the code every transfer now fails with.
+    bool HungUp() const;
 
     // Raises DTR.
     bool SetDtr();

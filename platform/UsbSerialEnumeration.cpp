@@ -57,6 +57,52 @@ std::string DriverName(const fs::path& deviceDir) {
 
 }  // namespace
 
+namespace {
+
+std::string ByIdName(const fs::path& device, const fs::path& devRoot) {
+    std::error_code ec;
+    fs::directory_iterator it(devRoot / "serial" / "by-id", ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code dangling;
+        if (fs::canonical(it->path(), dangling) == device) return it->path().filename().string();
+    }
+    return {};
+}
+
+// The sysfs folder of the tty whose node is `device`.
+std::optional<fs::path> TtyDirOf(const fs::path& device, const std::string& sysRoot, const std::string& devRoot) {
+    std::error_code ec;
+    fs::directory_iterator it(fs::path(sysRoot) / "class" / "tty", ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code missing;
+        if (fs::canonical(fs::path(devRoot) / DeviceName(it->path()), missing) == device) return it->path();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<SerialDeviceIdentity> IdentifySerialDevice(const std::string& path, const std::string& sysRoot,
+                                                         const std::string& devRoot) {
+    std::error_code ec;
+    const fs::path device = fs::canonical(path, ec);
+    if (ec) return std::nullopt;
+    SerialDeviceIdentity identity{device.string(), ByIdName(device, devRoot), {}, {}, {}};
+
+    const fs::path devicesRoot = fs::canonical(fs::path(sysRoot) / "devices", ec);
+    const std::optional<fs::path> ttyDir = TtyDirOf(device, sysRoot, devRoot);
+    if (ec || !ttyDir) return identity;
+    std::error_code noDevice;
+    const fs::path portDir = fs::canonical(*ttyDir / "device", noDevice);
+    if (noDevice) return identity;
+    if (std::optional<fs::path> usbDevice = UsbDeviceAbove(portDir, devicesRoot)) {
+        identity.usbId = ReadAttribute(*usbDevice / "idVendor") + ":" + ReadAttribute(*usbDevice / "idProduct");
+        identity.product = ReadAttribute(*usbDevice / "product");
+        identity.serialNumber = ReadAttribute(*usbDevice / "serial");
+    }
+    return identity;
+}
+
 std::vector<UsbSerialPort> EnumerateFtdiPorts(const std::string& sysRoot, const std::string& devRoot) {
     std::vector<UsbSerialPort> ports;
     std::error_code ec;

@@ -5,6 +5,7 @@
 // tests can read a fake tree whose ports are pseudo-terminals.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,3 +22,18 @@ struct UsbSerialPort {
 // ttyUSB10). An unreadable tree gives an empty list.
 std::vector<UsbSerialPort> EnumerateFtdiPorts(const std::string& sysRoot = "/sys",
                                               const std::string& devRoot = "/dev");
+
+// What a serial device path leads to, for a person choosing among ports.
+struct SerialDeviceIdentity {
+    std::string device;        // the device node after links: "/dev/ttyUSB0"
+    std::string byId;          // its name under <dev>/serial/by-id (udev's stable name); empty: none
+    std::string usbId;         // "vendor:product" of the USB device above the tty; empty: not USB
+    std::string product;       // USB iProduct; empty when none
+    std::string serialNumber;  // USB iSerialNumber; empty when none
+};
+
+// Nothing when `path` leads to no existing node. Reads sysfs and the by-id
+// links only; the port is not opened.
+std::optional<SerialDeviceIdentity> IdentifySerialDevice(const std::string& path,
+                                                         const std::string& sysRoot = "/sys",
+                                                         const std::string& devRoot = "/dev");

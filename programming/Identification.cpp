@@ -2,6 +2,7 @@
 // is.
 #include <cstring>
 
+#include "link/OpenFailure.h"
 #include "programming/DeviceTable.h"
 #include "programming/Protocol.h"
 #include "programming/QuellmarkCore.h"
@@ -13,7 +14,8 @@ int CQuellmarkCore::IdentifyDevice() {
     const bool serial = entry.compare(0, 3, "COM") == 0 || entry.compare(0, 1, "/") == 0;
     const int opened = serial ? m_link.OpenComPort(entry) : m_link.OpenFtdi(entry);
     if (!opened) {
-        ShowMessage("デバイスとの通信ができません。", MessageIcon::Warning);
+        // A board's open reported its reason itself; a port's reason is told here.
+        ShowMessage(WithReason("デバイスとの通信ができません。", m_link.OpenFailure()), MessageIcon::Warning);
         return 0;
     }
 
@@ -21,9 +23,11 @@ int CQuellmarkCore::IdentifyDevice() {
     uint32_t written = 0;
     m_link.Write(CMD_IDENTIFY, sizeof CMD_IDENTIFY, &written);
 
-    if (!WaitReceived(IDENTITY_LENGTH, CountdownCheck::BeforePoll)) {
+    const WaitEnd end = WaitReceived(IDENTITY_LENGTH, CountdownCheck::BeforePoll);
+    if (end != WaitEnd::Received) {
         m_link.Close();
-        ShowMessage("ブートローダからの応答がありません。", MessageIcon::Warning);
+        // A lost line has been reported by the link.
+        if (end == WaitEnd::TimedOut) ShowMessage("ブートローダからの応答がありません。", MessageIcon::Warning);
         return 0;
     }
 

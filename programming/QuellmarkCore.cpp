@@ -25,3 +25,8 @@ void CQuellmarkCore::DetectDevices() {
 void CQuellmarkCore::OnSelchangeDevice() {
     m_nDevice = SelectedDeviceItem();
 }
+
+std::string CQuellmarkCore::DescribeSelectedDevice() {
+    const DeviceEntry entry{SelectedDeviceText(), SelectedDeviceItem()};
+    return DescribeEntryDevice(DeviceLocator(m_strIniPath).Locate(entry));
+}

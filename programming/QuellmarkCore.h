@@ -34,6 +34,9 @@ public:
     // ---- operations (each in the file named after it) ----
     void DetectDevices();        // fills the device list, selects entry 0
     void OnSelchangeDevice();    // m_nDevice = item data of the selection
+    // The device behind the selected entry and what sysfs tells about it, on
+    // one line, for the list's tooltip; empty when the entry leads to none.
+    std::string DescribeSelectedDevice();
     int IdentifyDevice();        // opens m_link, asks the boot loader who it is
     int WaitReplyByte(unsigned code);
     // The three runs report everything to the user themselves; what they
@@ -95,9 +98,13 @@ protected:
     // Where a wait reads the countdown within its pass: the identity and
     // switch-port replies read it before the poll step, one reply byte after.
     enum class CountdownCheck { BeforePoll, AfterPoll };
-    // Waits until at least `wanted` bytes have arrived; false when the reply
-    // countdown ran out first.
-    bool WaitReceived(uint32_t wanted, CountdownCheck check);
+    enum class WaitEnd {
+        Received,  // at least the wanted bytes have arrived
+        TimedOut,  // the reply countdown ran out first; nothing was shown
+        LineLost,  // the line went away; the link has said so
+    };
+    // Waits until at least `wanted` bytes have arrived.
+    WaitEnd WaitReceived(uint32_t wanted, CountdownCheck check);
 
     // ---- what Flash and EEPROM runs share (RunStart.cpp) ----
     // Measures the file, identifies the board and checks that the image fits

@@ -7,24 +7,30 @@
 #include "programming/Protocol.h"
 #include "programming/QuellmarkCore.h"
 
-bool CQuellmarkCore::WaitReceived(uint32_t wanted, CountdownCheck check) {
+CQuellmarkCore::WaitEnd CQuellmarkCore::WaitReceived(uint32_t wanted, CountdownCheck check) {
     uint32_t received = 0;
     m_nTimeout = REPLY_TIMEOUT_TICKS;
     for (;;) {
         PumpMessage();
-        if (check == CountdownCheck::BeforePoll && m_nTimeout == 0) return false;
+        if (check == CountdownCheck::BeforePoll && m_nTimeout == 0) return WaitEnd::TimedOut;
         m_link.PollReceive(&received);
-        if (check == CountdownCheck::AfterPoll && m_nTimeout == 0) return false;
-        if (received >= wanted) return true;
+        // A pulled cable ends the wait at once: nothing more can come.
+        if (m_link.LineLost()) return WaitEnd::LineLost;
+        if (check == CountdownCheck::AfterPoll && m_nTimeout == 0) return WaitEnd::TimedOut;
+        if (received >= wanted) return WaitEnd::Received;
     }
 }
 
 int CQuellmarkCore::WaitReplyByte(unsigned code) {
-    if (!WaitReceived(1, CountdownCheck::AfterPoll)) {
+    switch (WaitReceived(1, CountdownCheck::AfterPoll)) {
+    case WaitEnd::Received: break;
+    case WaitEnd::LineLost: return 0;  // the link's message stands; the caller adds its step
+    case WaitEnd::TimedOut: {
         char text[64];
         std::snprintf(text, sizeof text, "通信タイムアウトエラー(%X)", code);
         ShowMessage(text, MessageIcon::Warning);
         return 0;
+    }
     }
     uint8_t byte = 0;
     uint32_t count = 0;

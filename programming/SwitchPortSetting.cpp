@@ -26,9 +26,11 @@ RunOutcome CQuellmarkCore::SetSwitchPort() {
             EndBusy();
             ShowCommError(kSendCode);
             outcome = RunOutcome::FailedAt(RunStep::SendSetting);
-        } else if (!WaitReceived(IDENTITY_LENGTH, CountdownCheck::BeforePoll)) {
+        } else if (const WaitEnd end = WaitReceived(IDENTITY_LENGTH, CountdownCheck::BeforePoll);
+                   end != WaitEnd::Received) {
             m_link.Close();
-            ShowMessage("通信タイムアウトエラー(0)", MessageIcon::Warning);
+            // A lost line has been reported by the link.
+            if (end == WaitEnd::TimedOut) ShowMessage("通信タイムアウトエラー(0)", MessageIcon::Warning);
             outcome = RunOutcome::FailedAt(RunStep::ReadSetting);
         } else {
             uint8_t reply[IDENTITY_LENGTH] = {};

@@ -40,7 +40,7 @@ public:
     virtual void Progress(const std::string& caption, int position, int total) = 0;
     virtual void ProgressClose() = 0;
     // One entry of the device list and the device it opens, if any.
-    virtual void Entry(int index, const DeviceEntry& entry, const std::optional<std::string>& path) = 0;
+    virtual void Entry(int index, const DeviceEntry& entry, const EntryDevice& device) = 0;
     virtual void Image(const ImageSummary& summary) = 0;
     virtual void Cells(const std::vector<CellRun>& runs) = 0;
     // A remark of the command line itself, for a person only.

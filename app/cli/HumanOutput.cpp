@@ -60,8 +60,8 @@ void HumanOutput::ClearBar() {
     m_bBarShown = false;
 }
 
-void HumanOutput::Entry(int, const DeviceEntry& entry, const std::optional<std::string>& path) {
-    if (path) std::fprintf(m_out, "%-16s %s\n", entry.text.c_str(), path->c_str());
+void HumanOutput::Entry(int, const DeviceEntry& entry, const EntryDevice& device) {
+    if (device.path) std::fprintf(m_out, "%-16s %s\n", entry.text.c_str(), DescribeEntryDevice(device).c_str());
 }
 
 void HumanOutput::Image(const ImageSummary& s) {

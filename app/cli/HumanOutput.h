@@ -16,7 +16,7 @@ public:
     void Progress(const std::string& caption, int position, int total) override;
     void ProgressClose() override;
     // Lists only the entries that lead to a device; --json lists them all.
-    void Entry(int index, const DeviceEntry& entry, const std::optional<std::string>& path) override;
+    void Entry(int index, const DeviceEntry& entry, const EntryDevice& device) override;
     void Image(const ImageSummary& summary) override;
     void Cells(const std::vector<CellRun>& runs) override;
     void Note(const std::string& text) override;

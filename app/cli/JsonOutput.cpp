@@ -45,9 +45,20 @@ void JsonOutput::Progress(const std::string& caption, int position, int total) {
          std::to_string(ProgressPercent(position, total)) + "}");
 }
 
-void JsonOutput::Entry(int index, const DeviceEntry& entry, const std::optional<std::string>& path) {
+void JsonOutput::Entry(int index, const DeviceEntry& entry, const EntryDevice& device) {
+    // Every entry carries every field, null when unknown: "device" is the
+    // node the path leads to; the rest is the USB adapter's identity.
+    const std::optional<SerialDeviceIdentity>& id = device.identity;
+    const auto field = [&](const char* name, const std::string SerialDeviceIdentity::*member) {
+        const bool known = id && !((*id).*member).empty();
+        return std::string(",\"") + name + "\":" + (known ? JsonString((*id).*member) : "null");
+    };
     Line(R"({"event":"entry","index":)" + std::to_string(index) + R"(,"text":)" + JsonString(entry.text) +
-         R"(,"item":)" + std::to_string(entry.item) + R"(,"path":)" + (path ? JsonString(*path) : "null") + "}");
+         R"(,"item":)" + std::to_string(entry.item) + R"(,"path":)" +
+         (device.path ? JsonString(*device.path) : "null") + field("device", &SerialDeviceIdentity::device) +
+         field("by_id", &SerialDeviceIdentity::byId) + field("usb_id", &SerialDeviceIdentity::usbId) +
+         field("product", &SerialDeviceIdentity::product) +
+         field("serial", &SerialDeviceIdentity::serialNumber) + "}");
 }
 
 void JsonOutput::Image(const ImageSummary& s) {

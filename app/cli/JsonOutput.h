@@ -14,7 +14,7 @@ public:
     void ProgressOpen(const std::string&, int) override {}
     void Progress(const std::string& caption, int position, int total) override;
     void ProgressClose() override {}
-    void Entry(int index, const DeviceEntry& entry, const std::optional<std::string>& path) override;
+    void Entry(int index, const DeviceEntry& entry, const EntryDevice& device) override;
     void Image(const ImageSummary& summary) override;
     void Cells(const std::vector<CellRun>& runs) override;
     void Note(const std::string&) override {}

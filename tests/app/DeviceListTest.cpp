@@ -122,3 +122,24 @@ TEST(DeviceListChoice, DetectRebuildsTheListAndSelectsTheFirstEntryAgain) {
     });
     EXPECT_TRUE(answers.boxes.empty());
 }
+
+TEST(DeviceListChoice, TheTooltipTellsWhichDeviceTheSelectedEntryOpens) {
+    FtdiBoards ftdi;
+    PtyPair& board = ftdi.Add("ZQKV0128", "ZQ-KV mega128");
+    DialogAnswerer answers;
+    WindowRun run;
+    run.Run([&board](CQuellmarkDlg& d) {
+        const std::string boardTip = board.SlavePath() + " (USB 0403:6001, ZQ-KV mega128, S/N ZQKV0128)";
+        EXPECT_EQ(d.m_comboCommDevice->GetToolTipText().utf8_string(), boardTip) << "set when the list is filled";
+        const struct {
+            const char* entry;
+            std::string tip;
+        } choices[] = {{"COM255", ""}, {"ZQ-KV mega128", boardTip}};
+        for (const auto& c : choices) {
+            SCOPED_TRACE(c.entry);
+            Choose(d.m_comboCommDevice, d.m_comboCommDevice->FindString(c.entry));
+            EXPECT_EQ(d.m_comboCommDevice->GetToolTipText().utf8_string(), c.tip);
+            EXPECT_EQ(d.m_comboCommDevice->GetStringSelection().utf8_string(), c.entry) << "the list's text stays";
+        }
+    });
+}

@@ -61,9 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
         EarlyEndCase{"EepromUnknownIdentity", {"--identity", "XX123456\\r\\n"}, "", IDC_BUTTON_PROGRAM_EEPROM,
                      false, {"サポートされたデバイスではありません。"}, {kIdentify}},
         EarlyEndCase{"FlashPortDoesNotOpen", {}, "/nonexistent/tavrin-port", IDC_BUTTON_PROGRAM_FLASH, false,
-                     {"デバイスとの通信ができません。"}, {}},
+                     {"デバイスとの通信ができません。\n\n/nonexistent/tavrin-port: "
+                      "デバイスが存在しません(取り外されましたか?)。"},
+                     {}},
         EarlyEndCase{"EepromPortDoesNotOpen", {}, "/nonexistent/tavrin-port", IDC_BUTTON_PROGRAM_EEPROM, false,
-                     {"デバイスとの通信ができません。"}, {}},
+                     {"デバイスとの通信ができません。\n\n/nonexistent/tavrin-port: "
+                      "デバイスが存在しません(取り外されましたか?)。"},
+                     {}},
         EarlyEndCase{"FlashFileGoneSinceChosen", {}, "", IDC_BUTTON_PROGRAM_FLASH, true,
                      {"ファイルを開くことができません。"}, {}},
         EarlyEndCase{"EepromFileGoneSinceChosen", {}, "", IDC_BUTTON_PROGRAM_EEPROM, true,

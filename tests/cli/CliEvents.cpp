@@ -11,7 +11,7 @@ namespace {
 const std::map<std::string, std::vector<std::string>> kEventKeys = {
     {"message", {"event", "icon", "text"}},
     {"progress", {"event", "caption", "position", "total", "percent"}},
-    {"entry", {"event", "index", "text", "item", "path"}},
+    {"entry", {"event", "index", "text", "item", "path", "device", "by_id", "usb_id", "product", "serial"}},
     {"image", {"event", "format", "result", "size", "lowest", "highest"}},
     {"cells", {"event", "runs"}},
     {"result", {"event", "ok"}},

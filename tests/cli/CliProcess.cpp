@@ -82,7 +82,8 @@ bool Drain(std::vector<Stream> streams, Clock::time_point deadline, Watch& watch
 }  // namespace
 
 CliRun RunCli(const CliCall& call) {
-    std::vector<std::string> arguments{TAVRIN_CLI_PATH};
+    std::vector<std::string> arguments = call.runThrough;
+    arguments.push_back(TAVRIN_CLI_PATH);
     arguments.insert(arguments.end(), call.args.begin(), call.args.end());
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());
@@ -107,7 +108,7 @@ CliRun RunCli(const CliCall& call) {
     if (call.closeErr) posix_spawn_file_actions_addclose(&actions, STDERR_FILENO);
     if (!call.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, call.cwd.c_str());
     pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int error = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     ::close(err[1]);

@@ -26,6 +26,9 @@ struct CliCall {
     // Standard output is read up to this many bytes, then closed, as
     // `| head -c N` does; 0: read it all.
     size_t outLimit = 0;
+    // The program and arguments that run tavrin-cli (e.g. setpriv and its
+    // options; looked up in PATH); empty: tavrin-cli is started itself.
+    std::vector<std::string> runThrough = {};
 };
 
 // Throws std::runtime_error when the program cannot start, or kills it and

@@ -118,17 +118,22 @@ TEST(CliFlash, AFileWithoutDataFailsWithoutTouchingTheBoard) {
     EXPECT_TRUE(board.PcBytes().empty());
 }
 
-TEST(CliFlash, APortThatOpensNothingGetsTheWindowsMessage) {
+TEST(CliFlash, APortThatOpensNothingGetsTheWindowsMessageAndTheReason) {
     BoardRun board("mega328");
     board.dir.Write("Kelvane.ini", "[Ports]\nCOM7=" + board.dir.File("no-such-tty") + "\n");
+    const std::string reason = board.dir.File("no-such-tty") + ": デバイスが存在しません(取り外されましたか?)。";
     for (const std::string& port : {std::string("COM7"), board.dir.File("no-such-tty")}) {
         SCOPED_TRACE(port);
         const CliRun run = RunIn(board, {"flash", Fixture("blink.hex"), "--port", port, "--json"});
         EXPECT_EQ(run.status, 1);
         const std::vector<JsonValue> events = JsonEvents(run.out);
-        EXPECT_EQ(MessageLines(events), std::vector<std::string>{"warning:デバイスとの通信ができません。"});
+        EXPECT_EQ(MessageLines(events),
+                  std::vector<std::string>{"warning:デバイスとの通信ができません。\n\n" + reason});
         EXPECT_FALSE(ResultOk(events));
     }
+    // A person reads it on one line.
+    const CliRun human = RunIn(board, {"flash", Fixture("blink.hex"), "--port", "COM7"});
+    EXPECT_EQ(human.err, "デバイスとの通信ができません。 " + reason + "\n");
 }
 
 TEST(CliFlash, ALineThatGoesAwayMidRunEndsItWithAnError) {

@@ -1,7 +1,15 @@
 #include "link/CommLink.h"
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -138,13 +146,87 @@ TEST_F(CommLinkComTest, AClosedLinkWritesAndReadsNothingSilently) {
     EXPECT_TRUE(sink.messages.empty());
 }
 
-TEST_F(CommLinkComTest, APortThatCannotBeOpenedFailsSilently) {
-    for (const char* name : {"COM9", "COM0", "COM256", "LPT1", "", "/nonexistent/tty"}) {
-        EXPECT_EQ(link.OpenComPort(name), 0) << name;
-        EXPECT_EQ(link.Kind(), LINK_NONE) << name;
-        EXPECT_EQ(link.PollFd(), -1) << name;
+TEST_F(CommLinkComTest, APortThatCannotBeOpenedFailsSilentlyAndKeepsTheReason) {
+    const std::string missing = ": デバイスが存在しません(取り外されましたか?)。";
+    const std::string noPort = ": このCOM番号に当たるシリアルポートがありません。";
+    const struct {
+        std::string name;
+        std::string reason;
+    } cases[] = {
+        {"COM9", dir.File("no-such-tty") + missing},
+        {"COM0", "COM0" + noPort},
+        {"COM256", "COM256" + noPort},
+        {"LPT1", "LPT1" + noPort},
+        {"", noPort},
+        {"/nonexistent/tty", "/nonexistent/tty" + missing},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(link.OpenComPort(c.name), 0) << c.name;
+        EXPECT_EQ(link.Kind(), LINK_NONE) << c.name;
+        EXPECT_EQ(link.PollFd(), -1) << c.name;
+        EXPECT_EQ(link.OpenFailure(), c.reason);
     }
     EXPECT_TRUE(sink.messages.empty());
+    OpenCom3();
+    EXPECT_EQ(link.OpenFailure(), "") << "an open that succeeds leaves no reason";
+}
+
+// flock(1) takes the lock as other serial tools do and keeps it while its
+// command runs.
+class FlockHolder {
+public:
+    explicit FlockHolder(const std::string& path) {
+        std::vector<std::string> args = {"flock", "--nonblock", path, "sleep", "60"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&m_pid, "flock", nullptr, nullptr, argv.data(), environ) != 0) m_pid = -1;
+        // Until the lock is seen taken; bounded only against hanging.
+        for (int i = 0; i < 1000 && m_pid > 0 && !Held(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ~FlockHolder() {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+    pid_t Pid() const { return m_pid; }
+
+private:
+    static bool Held(const std::string& path) {
+        const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        const bool held = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0;
+        if (fd >= 0) close(fd);
+        return held;
+    }
+    pid_t m_pid = -1;
+};
+
+TEST_F(CommLinkComTest, APortAnotherProgramHoldsDoesNotOpenAndTheReasonNamesTheProgram) {
+    FlockHolder holder(board.SlavePath());
+    ASSERT_GT(holder.Pid(), 0) << "flock(1) did not start";
+    EXPECT_EQ(link.OpenComPort("COM3"), 0);
+    EXPECT_EQ(link.Kind(), LINK_NONE);
+    EXPECT_EQ(link.OpenFailure(), board.SlavePath() + ": 別のプログラムがこのポートを使用しています(flock、プロセスID " +
+                                      std::to_string(holder.Pid()) + ")。");
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(CommLinkComTest, AHungUpLineIsReportedOnceAndThePassesStopUntilClose) {
+    OpenCom3();
+    board.Send(Sequence(2));
+    ASSERT_EQ(PollUntil(link, 2), 2u);
+    board.CloseMaster();
+    uint32_t available = 2;
+    for (int pass = 0; pass < 3; ++pass) {
+        link.PollReceive(&available);
+        EXPECT_TRUE(link.LineLost());
+        EXPECT_EQ(available, 2u);
+    }
+    EXPECT_EQ(sink.messages, (std::vector<RecordedMessage>{
+                                 {"line 289: 受信エラー(" + std::to_string(EIO) + ")", MessageIcon::Error}}));
+    EXPECT_EQ(link.Kind(), LINK_COM) << "the link does not close itself";
+    EXPECT_EQ(link.Close(), 1);
+    EXPECT_FALSE(link.LineLost());
 }
 
 TEST_F(CommLinkComTest, AWriteTheDriverRefusesIsReportedWithErrno) {

@@ -52,7 +52,26 @@ TEST_F(CommLinkFtdiTest, OpenFindsTheBoardByDescriptionAndSetsItUp) {
 TEST_F(CommLinkFtdiTest, AnUnknownDescriptionIsNotRecognised) {
     EXPECT_EQ(link.OpenFtdi("ZQ-KV mega168"), 0);
     EXPECT_EQ(link.Kind(), LINK_NONE);
-    EXPECT_EQ(sink.messages, (std::vector<RecordedMessage>{{"デバイスが認識できません。", MessageIcon::Error}}));
+    EXPECT_EQ(sink.messages,
+              (std::vector<RecordedMessage>{
+                  {"デバイスが認識できません。\n\nZQ-KV mega168: デバイスが存在しません(取り外されましたか?)。",
+                   MessageIcon::Error}}));
+}
+
+TEST_F(CommLinkFtdiTest, ABoardThatIsInUseIsNotRecognisedAndTheReasonSaysSo) {
+    CCommLink first{sink};
+    ASSERT_EQ(first.OpenFtdi("ZQ-KV mega88"), 1);
+    ftd2xx_test::RecordCalls(true);
+    EXPECT_EQ(link.OpenFtdi("ZQ-KV mega88"), 0);
+    EXPECT_EQ(link.Kind(), LINK_NONE);
+    EXPECT_EQ(ftd2xx_test::Calls(), std::vector<std::string>{"FT_OpenEx"}) << "nothing is set up or sent";
+    // The holder is this very process, which the reason does not name.
+    EXPECT_EQ(sink.messages, (std::vector<RecordedMessage>{
+                                 {"デバイスが認識できません。\n\n" + board.SlavePath() +
+                                      ": 別のプログラムがこのポートを使用しています。",
+                                  MessageIcon::Error}}));
+    first.Close();
+    EXPECT_EQ(link.OpenFtdi("ZQ-KV mega88"), 1) << "released when the first link closed";
 }
 
 TEST_F(CommLinkFtdiTest, ADescriptionCountsUpTo62Characters) {
@@ -131,7 +150,7 @@ TEST_F(CommLinkFtdiTest, ReadTakesAtMostWhatWasAskedAndLeavesTheRestInTheDriver)
     EXPECT_TRUE(sink.messages.empty());
 }
 
-TEST_F(CommLinkFtdiTest, DriverFailuresWhileReceivingAreReportedAndTheLinkStaysOpen) {
+TEST_F(CommLinkFtdiTest, DriverFailuresWhileReadingAreReportedAndTheLinkStaysOpen) {
     Open();
     board.Send(Sequence(4));
     ASSERT_EQ(PollUntil(link, 4), 4u);
@@ -144,19 +163,42 @@ TEST_F(CommLinkFtdiTest, DriverFailuresWhileReceivingAreReportedAndTheLinkStaysO
 
     ftd2xx_test::FailNext("FT_Read", FT_OTHER_ERROR);
     EXPECT_EQ(link.Read(dest, 16, &read), 0);
-
-    uint32_t available = 3;
-    for (int pass = 0; pass < 2; ++pass) {
-        ftd2xx_test::FailNext("FT_GetQueueStatus", FT_INVALID_HANDLE);
-        link.PollReceive(&available);
-        EXPECT_EQ(available, 3u) << "the count keeps its value";
-    }
-    EXPECT_EQ(sink.messages, (std::vector<RecordedMessage>{DriverError(343, FT_IO_ERROR), DriverError(289, FT_OTHER_ERROR),
-                                                           DriverError(343, FT_INVALID_HANDLE),
-                                                           DriverError(343, FT_INVALID_HANDLE)}));
+    EXPECT_EQ(sink.messages,
+              (std::vector<RecordedMessage>{DriverError(343, FT_IO_ERROR), DriverError(289, FT_OTHER_ERROR)}));
     EXPECT_EQ(link.Kind(), LINK_FTDI);
+    EXPECT_FALSE(link.LineLost());
     ASSERT_EQ(link.Read(dest, 16, &read), 1);
     EXPECT_EQ(std::vector<uint8_t>(dest, dest + read), Sequence(4)) << "no byte was lost";
+}
+
+TEST_F(CommLinkFtdiTest, AFailingQueueQueryInAPollIsALostLineReportedOnce) {
+    const struct {
+        const char* how;
+        bool unplug;  // the board really goes; otherwise the status is injected
+        FT_STATUS status;
+    } cases[] = {{"unplugged", true, FT_IO_ERROR}, {"injected", false, FT_INVALID_HANDLE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        sink.messages.clear();
+        PtyPair& other = boards.Add(std::string("ZQKV01") + (c.unplug ? "68" : "28"), c.unplug ? "U" : "I");
+        ASSERT_EQ(link.OpenFtdi(c.unplug ? "U" : "I"), 1);
+        uint32_t available = 3;
+        if (c.unplug)
+            other.CloseMaster();
+        else
+            ftd2xx_test::FailNext("FT_GetQueueStatus", c.status);
+        ftd2xx_test::RecordCalls(true);
+        for (int pass = 0; pass < 3; ++pass) {
+            link.PollReceive(&available);
+            EXPECT_EQ(available, 3u) << "the count keeps its value";
+            EXPECT_TRUE(link.LineLost());
+        }
+        EXPECT_EQ(ftd2xx_test::Calls(), std::vector<std::string>{"FT_GetQueueStatus"}) << "one query, then none";
+        EXPECT_EQ(sink.messages, (std::vector<RecordedMessage>{DriverError(343, c.status)}));
+        EXPECT_EQ(link.Kind(), LINK_FTDI);
+        EXPECT_EQ(link.Close(), 1);
+        EXPECT_FALSE(link.LineLost());
+    }
 }
 
 TEST_F(CommLinkFtdiTest, CloseReleasesTheDeviceAndReportsTheDriverStatus) {

@@ -2,8 +2,12 @@
 
 #include <filesystem>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include "tests/platform/FakeSysfs.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -23,21 +27,25 @@ TEST(ComPortResolverPortNumber, AcceptsComOneToTwoHundredFiftyFive) {
 class ComPortResolverTest : public ::testing::Test {
 protected:
     // A /dev with two USB adapters (numbered out of order), a modem, a
-    // built-in UART node with no UART behind it, and names that are no ports.
+    // built-in UART node with no UART behind it, and names that are no ports;
+    // sysfs knows ttyS0 as an empty UART address.
     void SetUp() override {
         std::filesystem::create_directory(devRoot);
         for (const char* node : {"ttyUSB10", "ttyUSB2", "ttyACM0", "ttyS0", "ttyUSB", "ttyUSBx", "tty0", "null"})
             dir.Write(std::string("dev/") + node, "");
+        sys.AddBuiltInUart("ttyS0", 0, true);
     }
 
     std::string Dev(const std::string& node) const { return devRoot + "/" + node; }
+    ComPortResolver Resolver(const std::string& ini = "") const { return ComPortResolver(ini, devRoot, sys.SysRoot()); }
 
     TempDir dir;
     const std::string devRoot = dir.File("dev");
+    FakeSysfs sys{dir.File("root")};
 };
 
 TEST_F(ComPortResolverTest, NumbersUsbAdaptersFirstThenModemsEachByNumber) {
-    ComPortResolver resolver("", devRoot);
+    ComPortResolver resolver = Resolver();
     EXPECT_EQ(resolver.ListPorts(), (std::vector<std::string>{Dev("ttyUSB2"), Dev("ttyUSB10"), Dev("ttyACM0")}));
     EXPECT_EQ(resolver.Resolve("COM1"), Dev("ttyUSB2"));
     EXPECT_EQ(resolver.Resolve("COM2"), Dev("ttyUSB10"));
@@ -46,11 +54,54 @@ TEST_F(ComPortResolverTest, NumbersUsbAdaptersFirstThenModemsEachByNumber) {
     EXPECT_EQ(resolver.Resolve("COM255"), std::nullopt);
 }
 
+TEST_F(ComPortResolverTest, BuiltInUartsCountWhenSysfsShowsAUartBehindThem) {
+    const struct {
+        const char* tty;
+        std::optional<int> type;  // the serial core's UART type; absent: no attribute
+        bool bound;               // a driver serves the port's device
+        bool listed;
+    } cases[] = {
+        {"ttyS1", 4, true, true},              // a 16550A
+        {"ttyS2", 0, true, false},             // PORT_UNKNOWN: nothing at that address
+        {"ttyS3", std::nullopt, true, true},   // a driver without the type attribute
+        {"ttyS4", std::nullopt, false, false}, // no driver
+        {"ttyS5", 4, false, true},             // the type decides where it is given
+    };
+    std::vector<std::string> expected = {Dev("ttyUSB2"), Dev("ttyUSB10"), Dev("ttyACM0")};
+    for (const auto& c : cases) {
+        dir.Write(std::string("dev/") + c.tty, "");
+        sys.AddBuiltInUart(c.tty, c.type, c.bound);
+        if (c.listed) expected.push_back(Dev(c.tty));
+    }
+    dir.Write("dev/ttyS6", "");  // a node that sysfs does not know
+    EXPECT_EQ(Resolver().ListPorts(), expected);
+}
+
+TEST_F(ComPortResolverTest, ListingOpensNoPort) {
+    // Opening a real UART raises DTR and RTS and resets what is attached.
+    dir.Write("dev/ttyS1", "");
+    sys.AddBuiltInUart("ttyS1", 4, true);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, devRoot.c_str(), IN_OPEN), 0);
+    EXPECT_EQ(Resolver().ListPorts().size(), 4u);
+    EXPECT_EQ(Resolver().Resolve("COM4"), Dev("ttyS1"));
+
+    alignas(inotify_event) char events[4096];
+    const ssize_t length = read(watch, events, sizeof events);
+    for (ssize_t at = 0; at < length;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        EXPECT_NE(event->mask & IN_ISDIR, 0u) << "opened " << (event->len ? event->name : "?");
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+    close(watch);
+}
+
 TEST_F(ComPortResolverTest, PortsSectionOfTheSettingsFileComesFirst) {
     const std::string ini = dir.Write("Kelvane.ini",
                                           "[Setting]\nCOM1=/wrong/section\n"
                                           "[Ports]\nCOM1=/dev/serial/by-id/usb-board\ncom7 = /dev/ttyS7\nCOM2=\n");
-    ComPortResolver resolver(ini, devRoot);
+    ComPortResolver resolver = Resolver(ini);
     EXPECT_EQ(resolver.Resolve("COM1"), "/dev/serial/by-id/usb-board");
     EXPECT_EQ(resolver.Resolve("COM7"), "/dev/ttyS7") << "keys compare without case";
     EXPECT_EQ(resolver.Resolve("COM2"), Dev("ttyUSB10")) << "an empty value maps nothing";
@@ -69,12 +120,12 @@ TEST_F(ComPortResolverTest, SettingsFileIsReadOnceForAllNames) {
 }
 
 TEST_F(ComPortResolverTest, MissingSettingsFileFallsBackToTheList) {
-    ComPortResolver resolver(dir.File("no-such.ini"), devRoot);
+    ComPortResolver resolver = Resolver(dir.File("no-such.ini"));
     EXPECT_EQ(resolver.Resolve("COM1"), Dev("ttyUSB2"));
 }
 
 TEST_F(ComPortResolverTest, APathStandsAsItIsAndOtherNamesResolveToNothing) {
-    ComPortResolver resolver("", devRoot);
+    ComPortResolver resolver = Resolver();
     EXPECT_EQ(resolver.Resolve("/dev/pts/3"), "/dev/pts/3");
     for (const char* name : {"", "COM0", "COM256", "ttyUSB2", "dev/ttyUSB2", "ZQ-KV mega88"})
         EXPECT_EQ(resolver.Resolve(name), std::nullopt) << name;

@@ -56,3 +56,18 @@ void FakeSysfs::AddVirtualTty(const std::string& tty) {
     WriteAttribute(ttyDir / "uevent", "MAJOR=4\nMINOR=0\nDEVNAME=" + tty);
     RelativeLink(ttyDir, fs::path(SysRoot()) / "class/tty" / tty);
 }
+
+void FakeSysfs::AddBuiltInUart(const std::string& tty, std::optional<int> type, bool bound) {
+    const fs::path sys = SysRoot();
+    const fs::path portDevice = sys / "devices/platform/serial8250" / (tty + ".0");
+    fs::create_directories(portDevice);
+    if (bound) {
+        fs::create_directories(sys / "bus/serial-base/drivers/port");
+        RelativeLink(sys / "bus/serial-base/drivers/port", portDevice / "driver");
+    }
+    const fs::path ttyDir = portDevice / "tty" / tty;
+    WriteAttribute(ttyDir / "uevent", "MAJOR=4\nMINOR=64\nDEVNAME=" + tty);
+    if (type) WriteAttribute(ttyDir / "type", std::to_string(*type));
+    RelativeLink(portDevice, ttyDir / "device");
+    RelativeLink(ttyDir, sys / "class/tty" / tty);
+}

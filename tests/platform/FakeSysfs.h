@@ -35,6 +35,10 @@ public:
     // Each port sits on a USB device of its own.
     void AddUsbPort(const UsbPort& port);
     void AddVirtualTty(const std::string& tty);
+    // A built-in UART port of the serial core: `type` is its UART type
+    // attribute (0: no UART at that address; absent: a driver without the
+    // attribute), `bound` whether a driver serves its device.
+    void AddBuiltInUart(const std::string& tty, std::optional<int> type, bool bound);
 
 private:
     std::string m_root;

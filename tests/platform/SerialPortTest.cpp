@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <iterator>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -229,6 +230,43 @@ TEST(SerialPortOpen, FailsCleanlyKeepingErrno) {
         EXPECT_FALSE(port.IsOpen());
         EXPECT_EQ(port.Fd(), -1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// TIOCGEXCL: whether the tty refuses further opens.
+int ExclusiveFlag(int fd) {
+    int on = -1;
+    EXPECT_EQ(ioctl(fd, TIOCGEXCL, &on), 0);
+    return on;
+}
+
+TEST_F(SerialPortTest, ASecondOpenerIsRefusedUntilThePortIsClosed) {
+    EXPECT_EQ(ExclusiveFlag(port.Fd()), 1);
+    SerialPort second;
+    errno = 0;
+    EXPECT_FALSE(second.Open(board.SlavePath()));
+    EXPECT_EQ(errno, EBUSY) << "the lock is taken; root passes TIOCEXCL, so the lock is what refuses here";
+    EXPECT_FALSE(second.IsOpen());
+
+    ASSERT_TRUE(port.Close());
+    const int other = open(board.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(ExclusiveFlag(other), 0) << "the tty's exclusive flag goes with the port";
+    close(other);
+    EXPECT_TRUE(second.Open(board.SlavePath())) << errno;
+}
+
+TEST_F(SerialPortTest, AHangUpIsSeenWithTheCodeTransfersFailWith) {
+    EXPECT_FALSE(port.HungUp());
+    board.CloseMaster();
+    uint8_t byte = 0;
+    EXPECT_EQ(port.Read(&byte, 1), 0) << "a hung-up tty reads as end of file";
+    errno = 0;
+    EXPECT_TRUE(port.HungUp());
+    EXPECT_EQ(errno, EIO);
 }
 
 }  // namespace

@@ -49,12 +49,22 @@ TEST(Identify, OnlyTheFirstSevenCharactersCount) {
     run.host.m_link.Close();
 }
 
-TEST(Identify, PortThatDoesNotOpenIsReported) {
-    TestHost host;
-    host.SelectEntry("COM255");  // resolves to no port here
-    EXPECT_EQ(host.IdentifyDevice(), 0);
-    EXPECT_EQ(host.messages, std::vector<std::string>{"デバイスとの通信ができません。"});
-    EXPECT_EQ(host.icons, std::vector<MessageIcon>{MessageIcon::Warning});
+TEST(Identify, PortThatDoesNotOpenIsReportedWithTheReasonAfterABlankLine) {
+    const struct {
+        const char* entry;
+        const char* reason;
+    } cases[] = {
+        {"COM255", "COM255: このCOM番号に当たるシリアルポートがありません。"},  // resolves to no port here
+        {"/nonexistent/ttyUSB0", "/nonexistent/ttyUSB0: デバイスが存在しません(取り外されましたか?)。"},
+    };
+    for (const auto& c : cases) {
+        TestHost host;
+        host.SelectEntry(c.entry);
+        EXPECT_EQ(host.IdentifyDevice(), 0);
+        EXPECT_EQ(host.messages, std::vector<std::string>{std::string("デバイスとの通信ができません。\n\n") + c.reason});
+        EXPECT_EQ(host.icons, std::vector<MessageIcon>{MessageIcon::Warning});
+        EXPECT_EQ(host.m_link.Kind(), LINK_NONE);
+    }
 }
 
 TEST(Identify, ComEntryResolvesThroughThePortsSection) {

@@ -1,11 +1,13 @@
 // The board's line goes away in the middle of a run, as when the cable is
 // pulled or the USB adapter unplugged: the board process ends and its pty
 // closes. The run must end with a message that says what failed, give the
-// window back and close the link, and take at most one reply countdown after
-// the loss.
+// window back and close the link, and end at once: no reply countdown runs
+// after the loss.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <iostream>
 #include <map>
 
 #include "link/ftd2xx.h"
@@ -51,6 +53,7 @@ public:
     int loseAtProgress = -1;
     bool loseWhenSilent = false;
     long ticksAtLoss = -1;
+    std::chrono::steady_clock::time_point lostAt;
 
     bool Lost() const { return ticksAtLoss >= 0; }
 
@@ -64,6 +67,8 @@ public:
 
 private:
     void Lose() {
+        // From the signal on: the pty hangs up when the board has exited.
+        lostAt = std::chrono::steady_clock::now();
         board_.Stop();
         ticksAtLoss = ticks;
     }
@@ -137,10 +142,16 @@ struct LostLineRun {
         }
     }
 
-    void ExpectEndedAfterTheLoss() {
+    void ExpectEndedAfterTheLoss(const char* name) {
+        const auto ended = std::chrono::steady_clock::now();
         ASSERT_TRUE(host.Lost()) << "the run ended before the line went";
         for (MessageIcon icon : host.icons) EXPECT_NE(icon, MessageIcon::Information);
-        EXPECT_LE(host.ticks - host.ticksAtLoss, REPLY_TIMEOUT_TICKS);
+        // At most the tick of the pass that saw the hang-up, in virtual time,
+        // and a bound in real time far below the 3 s countdown.
+        EXPECT_LE(host.ticks - host.ticksAtLoss, 1);
+        const auto ms = std::chrono::duration<double, std::milli>(ended - host.lostAt).count();
+        EXPECT_LT(ms, 500.0);
+        std::cout << name << ": hang-up to end of run " << ms << " ms\n";
         EXPECT_TRUE(host.windowEnabled);
         EXPECT_EQ(host.m_bBusy, 0);
         EXPECT_EQ(host.m_link.Kind(), LINK_NONE);
@@ -155,29 +166,29 @@ class LostLine : public ::testing::TestWithParam<LostLineCase> {};
 // 11, acknowledged at 12 and 13; an EEPROM block is acknowledged at 11 (a
 // masked one is ready at 11 and acknowledged at 12).
 const LostLineCase kCases[] = {
-    {"IdentityAwaited", Run::Flash, 2, Bytes(0, 64), 1, -1, {"ブートローダからの応答がありません。"}},
+    {"IdentityAwaited", Run::Flash, 2, Bytes(0, 64), 1, -1, {"line 289: 受信エラー(5)"}},
     {"FlashPieceAcknowledgementAwaited", Run::Flash, 2, Bytes(0, 64), 11, -1,
-     {"通信タイムアウトエラー(2)", "通信エラー(2-00)"}},
-    {"FlashPageResultAwaited", Run::Flash, 2, Bytes(0, 64), 13, -1, {"通信タイムアウトエラー(3)", "通信エラー(4-00)"}},
+     {"line 289: 受信エラー(5)", "通信エラー(2-00)"}},
+    {"FlashPageResultAwaited", Run::Flash, 2, Bytes(0, 64), 13, -1, {"line 289: 受信エラー(5)", "通信エラー(4-00)"}},
     {"FlashMaskedPageReadyAwaited", Run::Flash, 0, Bytes(3, 1), 11, -1,
-     {"通信タイムアウトエラー(1)", "通信エラー(1-00)"}},
+     {"line 289: 受信エラー(5)", "通信エラー(1-00)"}},
     {"FlashMaskedPageBetweenItsPieces", Run::Flash, 0, Bytes(3, 1), 12, -1,
-     {"通信タイムアウトエラー(2)", "通信エラー(2-00)"}},
+     {"line 289: 受信エラー(5)", "通信エラー(2-00)"}},
     {"FlashBetweenPages", Run::Flash, 2, Bytes(0, 128), 0, 0x00, {"line 261: 送信エラー(5)", "通信エラー(1)"}},
     {"FlashBetweenErases", Run::Flash, 1, Bytes(0, 64), 0, 0x80, {"line 261: 送信エラー(5)", "通信エラー(C)"}},
     {"EepromMaskedBlockAcknowledgementAwaited", Run::Eeprom, 0, Bytes(2, 1), 12, -1,
-     {"通信タイムアウトエラー(6)", "通信エラー(6-00)"}},
+     {"line 289: 受信エラー(5)", "通信エラー(6-00)"}},
     {"EepromBlockResultAwaited", Run::Eeprom, 0, Bytes(0, 16), 12, -1,
-     {"通信タイムアウトエラー(7)", "通信エラー(8-00)"}},
+     {"line 289: 受信エラー(5)", "通信エラー(8-00)"}},
     {"EepromBetweenBlocks", Run::Eeprom, 0, Bytes(0, 32), 0, 0x00,
      {"line 261: 送信エラー(5)", "通信エラー(5)"}},
-    {"SwitchPortSettingAwaited", Run::SwitchPort, 0, {}, 11, -1, {"通信タイムアウトエラー(0)"}},
+    {"SwitchPortSettingAwaited", Run::SwitchPort, 0, {}, 11, -1, {"line 289: 受信エラー(5)"}},
     {"UsbFlashBetweenPages", Run::Flash, 2, Bytes(0, 128), 0, 0x00,
      {"line 247: ドライバ呼び出しエラー(4)", "通信エラー(1)"}, true},
+    // The layer's queue query fails once the adapter is gone: one box for the wait.
+    {"UsbFlashPieceAcknowledgementAwaited", Run::Flash, 2, Bytes(0, 64), 11, -1,
+     {"line 343: ドライバ呼び出しエラー(4)", "通信エラー(2-00)"}, true},
 };
-
-const LostLineCase kUsbWait = {"UsbFlashPieceAcknowledgementAwaited", Run::Flash, 2, Bytes(0, 64), 11, -1, {}, true};
-const std::string kQueueStatusFailed = "line 343: ドライバ呼び出しエラー(4)";
 
 }  // namespace
 
@@ -185,20 +196,11 @@ TEST_P(LostLine, RunEndsWithTheFailingStepReported) {
     const LostLineCase& c = GetParam();
     LostLineRun run(c);
     run.Start(c);
-    run.ExpectEndedAfterTheLoss();
+    run.ExpectEndedAfterTheLoss(c.name);
     EXPECT_EQ(run.host.messages, c.messages);
+    ASSERT_FALSE(run.host.icons.empty());
+    EXPECT_EQ(run.host.icons.front(), MessageIcon::Error) << "the link's own report";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pty, LostLine, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<LostLineCase>& info) { return info.param.name; });
-
-TEST(LostLine, UsbAdapterUnpluggedWhileAReplyIsAwaitedEndsTheRun) {
-    LostLineRun run(kUsbWait);
-    run.Start(kUsbWait);
-    run.ExpectEndedAfterTheLoss();
-    ASSERT_GE(run.host.messages.size(), 3u);
-    EXPECT_EQ(run.host.messages.front(), kQueueStatusFailed);
-    const std::vector<std::string> last(run.host.messages.end() - 2, run.host.messages.end());
-    EXPECT_EQ(last, (std::vector<std::string>{"通信タイムアウトエラー(2)", "通信エラー(2-00)"}));
-}
-

@@ -1,0 +1,15 @@
+// Why a port did not open, said to the user after the open operation's own
+// message and a blank line: the device and the reason, in this tool's words,
+// with what to do about it.
+#pragma once
+
+#include <string>
+
+// device: the path that was opened (or the name that was looked for);
+// err: the errno of the failing open. A port in use (EBUSY) names the
+// program that holds it when /proc shows one.
+std::string OpenFailureReason(const std::string& device, int err);
+// A COM entry that leads to no device: no "Ports" mapping and no port of that number.
+std::string UnresolvedPortReason(const std::string& portName);
+// The message, then a blank line and the reason; the message alone when there is no reason.
+std::string WithReason(const std::string& message, const std::string& reason);
