@@ -390,8 +390,11 @@ int CQuellmarkDlg::RunSwitchPortDialog() {
 }
 
 void CQuellmarkDlg::GetRestoredWindowPosition(int32_t& left, int32_t& top) {
-    // A minimized window keeps the position of its restored rectangle.
-    const wxPoint p = GetPosition();
-    left = p.x;
-    top = p.y;
+    // The frame's corner, as the window manager placed it: that is where
+    // Move puts the window at the next start. A minimized window keeps the
+    // position of its restored rectangle.
+    int x = 0, y = 0;
+    if (!FrameOrigin(*this, x, y)) GetPosition(&x, &y);
+    left = x;
+    top = y;
 }

@@ -26,6 +26,16 @@ void OfferOnlyMoveAndClose(wxTopLevelWindow& window, bool closable) {
     gdk_window_set_functions(gdk, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | (closable ? GDK_FUNC_CLOSE : 0)));
 }
 
+bool FrameOrigin(wxTopLevelWindow& window, int& x, int& y) {
+    GdkWindow* gdk = GdkWindowOf(window);
+    if (!gdk) return false;
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(gdk, &frame);
+    x = frame.x;
+    y = frame.y;
+    return true;
+}
+
 DisabledCloseWatch::DisabledCloseWatch(wxTopLevelWindow& window, std::function<void()> onRequest)
     : m_window(window), m_onRequest(std::move(onRequest)) {
     // An emission hook runs before the signal's handlers, wxGTK's among them,

@@ -11,6 +11,12 @@ class wxTopLevelWindow;
 // window manager's defaults for dialogs, which give both.
 void OfferOnlyMoveAndClose(wxTopLevelWindow& window, bool closable);
 
+// Where the window manager has put the outer corner of the window's frame
+// (title bar included), which is what moving the window to a position sets.
+// wxGTK's own idea of a dialog's position can be the one GTK chose before
+// the window manager placed it. False when the window is not realized.
+bool FrameOrigin(wxTopLevelWindow& window, int& x, int& y);
+
 // A close request from the window manager (its close button, a session
 // ending) for `window` while the window is disabled: wxGTK drops those, so
 // that a request made during an operation would be lost. `onRequest` gets

@@ -3,8 +3,14 @@
 // the close button are the window manager's.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include <wx/timer.h>
 
@@ -188,4 +194,46 @@ TEST_F(Desktop, AWindowMinimisedDuringARunIsRestoredWhenTheRunEnds) {
     });
     EXPECT_TRUE(hiddenDuringRun) << "the window manager did not minimise the window";
     EXPECT_FALSE(hiddenAfter);
+}
+
+TEST_F(Desktop, TheWindowComesBackWhereItWasClosed) {
+    // The program started three times in one folder, closed each time by the
+    // window manager's close button: each start opens where the last closed,
+    // so a drift by the frame's title bar would show.
+    TempDir home;
+    home.Write("Kelvane.ini", "[Setting]\nPosLeft=200\nPosTop=150\n");
+    WindowManagerView wm;
+    std::vector<std::pair<int, int>> frames;
+    for (int start = 0; start < 3; ++start) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::chdir(home.Path().c_str()) != 0) ::_exit(127);
+            ::setenv("HOME", home.Path().c_str(), 1);
+            ::execl(TAVRIN_EXE, TAVRIN_EXE, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int x = -1, y = -1, settledX = -2, settledY = -2;
+        const auto settled = [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const bool same = wm.FrameOrigin(kMainTitle, x, y) && x == settledX && y == settledY;
+            settledX = x;
+            settledY = y;
+            return same;
+        };
+        for (int i = 0; i < 50 && !settled(); ++i) {
+        }
+        frames.emplace_back(x, y);
+        wm.RequestClose(kMainTitle);
+        int status = -1;
+        for (int i = 0; i < 100 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (::waitpid(pid, &status, WNOHANG) == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            FAIL() << "the window did not close";
+        }
+    }
+    EXPECT_EQ(frames[0], std::make_pair(200, 150));
+    EXPECT_EQ(frames[1], frames[0]);
+    EXPECT_EQ(frames[2], frames[1]);
 }

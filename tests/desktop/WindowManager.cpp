@@ -113,6 +113,20 @@ long WindowManagerView::MotifFunctions(const std::string& title) const {
     return static_cast<long>(fields[1]);
 }
 
+bool WindowManagerView::FrameOrigin(const std::string& title, int& x, int& y) const {
+    const unsigned long window = FindWindow(title);
+    if (window == None) return false;
+    Window child = None;
+    if (!XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child)) return false;
+    // left, right, top, bottom
+    const std::vector<unsigned long> extents = Property(m_display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    if (extents.size() == 4) {
+        x -= static_cast<int>(extents[0]);
+        y -= static_cast<int>(extents[2]);
+    }
+    return true;
+}
+
 void WindowManagerView::RequestClose(const std::string& title) const {
     const unsigned long window = FindWindow(title);
     if (window != None) SendRootMessage(m_display, window, "_NET_CLOSE_WINDOW", CurrentTime, 2);

@@ -25,6 +25,10 @@ public:
     // The functions the window asks the window manager to offer through its
     // Motif hints (MWM_FUNC_* bits); -1 when it sets none.
     long MotifFunctions(const std::string& title) const;
+    // Where the window manager put the outer corner of the window's frame
+    // (title bar and border included), in screen pixels; false when the
+    // window is not managed.
+    bool FrameOrigin(const std::string& title, int& x, int& y) const;
     // Asks the window manager to close the window with this title, as its
     // close button does (_NET_CLOSE_WINDOW).
     void RequestClose(const std::string& title) const;
