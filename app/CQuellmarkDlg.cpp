@@ -73,6 +73,11 @@ CQuellmarkDlg::CQuellmarkDlg(wxWindow* parent)
     // Enter and Esc do not close the window: no default and no cancel button.
     SetEscapeId(wxID_NONE);
     SetAffirmativeId(wxID_NONE);
+    // No window of this tool handles idle or update-UI events, and during a
+    // run the loop goes idle after every reply byte: sending those events
+    // to every control each time cost most of the window's CPU.
+    wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
+    wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
     // The window is disabled while an operation runs; the window manager's
     // close request is then held and carried out when the operation ends.
     m_pCloseWatch = std::make_unique<DisabledCloseWatch>(*this, [this] {
