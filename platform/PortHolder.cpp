@@ -1,15 +1,17 @@
 #include "platform/PortHolder.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include "platform/FileText.h"
 
 namespace fs = std::filesystem;
 
@@ -29,10 +31,13 @@ bool HoldsOpen(const fs::path& processDir, const fs::path& device) {
     return false;
 }
 
+// /proc/locks of a busy machine stays far below this.
+constexpr size_t kProcFileLimit = 1 << 20;
+
 std::string ProgramName(const fs::path& processDir) {
-    std::string comm;
-    std::getline(std::ifstream(processDir / "comm"), comm);
-    return comm;
+    // /proc files report a size of 0 and are read to their end.
+    const std::optional<std::string> comm = ReadFileText((processDir / "comm").string(), kProcFileLimit);
+    return comm ? comm->substr(0, comm->find('\n')) : std::string();
 }
 
 // The process that holds a flock on the device: /proc/locks lines read
@@ -45,7 +50,8 @@ std::optional<pid_t> LockHolder(const fs::path& device, const std::string& procR
     char wanted[64];
     std::snprintf(wanted, sizeof wanted, "%02x:%02x:%lu", major(st.st_dev), minor(st.st_dev),
                   static_cast<unsigned long>(st.st_ino));
-    std::ifstream locks(fs::path(procRoot) / "locks");
+    const std::optional<std::string> text = ReadFileText((fs::path(procRoot) / "locks").string(), kProcFileLimit);
+    std::istringstream locks(text.value_or(""));
     for (std::string line; std::getline(locks, line);) {
         std::istringstream fields(line);
         std::string id, kind, mode, access, file;
