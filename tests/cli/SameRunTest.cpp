@@ -118,6 +118,12 @@ TEST_P(CliSameRun, PutsTheWindowsBytesOnTheWireAndShowsItsMessages) {
     const std::vector<JsonValue> events = JsonEvents(run.out);
     EXPECT_EQ(ResultOk(events), c.exitStatus == 0);
 
+    // The start command has no answer: the run may end before the board has
+    // read it, so its transcript is awaited on both sides.
+    if (c.runFromReset && c.exitStatus == 0) {
+        EXPECT_TRUE(window.board.WaitForTranscript("-- start application"));
+        EXPECT_TRUE(cli.board.WaitForTranscript("-- start application"));
+    }
     EXPECT_FALSE(window.PcBytes().empty());
     EXPECT_FALSE(window.host.messages.empty());
     EXPECT_EQ(cli.PcBytes(), window.PcBytes());
