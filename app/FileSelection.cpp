@@ -181,5 +181,5 @@ void CQuellmarkDlg::ShowRangeExceeded(const std::string& path, RangeKind kind) {
                              "\r\n\r\n指定のファイルは、プログラム可能範囲を超えています。\r\n\r\n" +
                              (flash ? "Flash" : "EEPROM") + "プログラム可能範囲は 00000～" +
                              Hex("%05" PRIX32, last) + " (バイト) です。";
-    ShowMessage(text, MessageIcon::Warning);
+    ShowMessage(text, MessageIcon::Warning, {MessageCode::RangeExceeded});
 }

@@ -40,7 +40,8 @@ std::vector<DeviceEntry> BuildDeviceList(MessageSink& sink) {
         if (found == 1)
             entries.push_back({DeviceTable[row].name, row});
         else if (found > 1)
-            sink.ShowMessage(DuplicateBoardsWarning(DeviceTable[row].name), MessageIcon::Warning);
+            sink.ShowMessage(DuplicateBoardsWarning(DeviceTable[row].name), MessageIcon::Warning,
+                             {MessageCode::DuplicateBoard});
     }
     for (int n = 1; n <= kLastComPort; ++n) entries.push_back({"COM" + std::to_string(n), 0});
     return entries;

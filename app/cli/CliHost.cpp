@@ -46,9 +46,9 @@ void CCliHost::SelectEntry(const std::string& text) {
     FillDeviceList({{text, item}});
 }
 
-void CCliHost::ShowMessage(const std::string& text, MessageIcon icon) {
+void CCliHost::ShowMessage(const std::string& text, MessageIcon icon, MessageId id) {
     ++m_nMessages;
-    m_output.Message(text, icon);
+    m_output.Message(text, icon, id);
 }
 
 // One pass of a wait: a due tick is dispatched at once; otherwise the pass

@@ -10,7 +10,8 @@ class JsonOutput : public CliOutput {
 public:
     explicit JsonOutput(std::FILE* out) : m_out(out) {}
 
-    void Message(const std::string& text, MessageIcon icon) override;
+    // {"icon","text","code"} and "step" where the text shows one.
+    void Message(const std::string& text, MessageIcon icon, MessageId id) override;
     void ProgressOpen(const std::string&, int) override {}
     void Progress(const std::string& caption, int position, int total) override;
     void ProgressClose() override {}
