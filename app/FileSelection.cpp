@@ -141,10 +141,6 @@ int ShowRange(MessageSink& sink, const RangeGroup& g, const std::string& path, u
     return 1;
 }
 
-bool IsDeviceRow(int32_t device) {
-    return device > 0 && device < DEVICE_COUNT;
-}
-
 }  // namespace
 
 int CQuellmarkDlg::ShowFlashRange(const std::string& path) {

@@ -40,10 +40,7 @@ CCliHost::CCliHost(CliOutput& output) : m_output(output), m_nextTick(Clock::now(
 
 void CCliHost::SelectEntry(const std::string& text) {
     // A board's name carries its row as the window's list does; anything else is a port.
-    int item = 0;
-    for (int row = 1; row < DEVICE_COUNT; ++row)
-        if (text == DeviceTable[row].name) item = row;
-    FillDeviceList({{text, item}});
+    FillDeviceList({{text, DeviceRowNamed(text)}});
 }
 
 void CCliHost::ShowMessage(const std::string& text, MessageIcon icon, MessageId id) {

@@ -27,6 +27,7 @@ struct ImageSummary {
 struct CommandResult {
     bool ok = false;
     std::optional<RunOutcome> run;
+    std::string board = {};  // the board that identified itself in the run, if any
 };
 
 class CliOutput {

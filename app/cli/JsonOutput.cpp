@@ -91,5 +91,6 @@ void JsonOutput::Result(const CommandResult& result) {
                 object += R"(,"address":)" + std::to_string(run.address);
         }
     }
+    if (!result.board.empty()) object += R"(,"board":)" + JsonString(result.board);
     Line(object + "}");
 }

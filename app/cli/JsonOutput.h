@@ -20,7 +20,8 @@ public:
     void Cells(const std::vector<CellRun>& runs) override;
     void Note(const std::string&) override {}
     // {"ok"} and, for a run, "outcome", and where it failed "stage" (and
-    // "address" of the page or block that failed or was not begun).
+    // "address" of the page or block that failed or was not begun), and the
+    // "board" that identified itself.
     void Result(const CommandResult& result) override;
 
 private:

@@ -9,14 +9,16 @@
 namespace {
 
 // The members of each event in their order; a name ending in '?' may be left out.
+// A run on several boards tags each event of a board with its port and device.
 const std::map<std::string, std::vector<std::string>> kEventKeys = {
-    {"message", {"event", "icon", "text", "code", "step?"}},
-    {"progress", {"event", "caption", "position", "total", "percent"}},
+    {"message", {"event", "port?", "device?", "icon", "text", "code", "step?"}},
+    {"progress", {"event", "port?", "device?", "caption", "position", "total", "percent"}},
     {"entry", {"event", "index", "text", "item", "path", "device", "by_id", "usb_id", "product", "serial"}},
     {"image", {"event", "format", "result", "size", "lowest", "highest"}},
     {"cells", {"event", "runs"}},
-    // A run adds how it ended, and where it failed.
-    {"result", {"event", "ok", "outcome?", "stage?", "address?"}},
+    // A run adds how it ended, where it failed and the board that answered;
+    // a run on several boards gives the result of each.
+    {"result", {"event", "ok", "outcome?", "stage?", "address?", "board?", "boards?"}},
 };
 
 bool KeysInOrder(const std::vector<std::string>& given, const std::vector<std::string>& documented) {
@@ -110,7 +112,7 @@ std::vector<JsonValue> JsonEvents(const std::string& out) {
             ADD_FAILURE() << "unknown event: " << line;
         } else {
             EXPECT_TRUE(KeysInOrder(value->Keys(), keys->second)) << line;
-            if (keys->first == "message") CheckMessageCode(*value, line);
+            if (keys->first == "message" && value->Has("code")) CheckMessageCode(*value, line);
         }
         events.push_back(*value);
     }
