@@ -153,7 +153,9 @@ int CCommLink::Write(const uint8_t* bytes, uint32_t count, uint32_t* written) {
         int err = errno;
         if (written) *written = static_cast<uint32_t>(sent);
         if (!ok) {
-            ShowError(m_sink, Format("line %d: 送信エラー(%d)", kLineComWrite, err));
+            // A send to a line that has hung up is a lost line, not a fault of the call.
+            ShowError(m_sink, Format("line %d: 送信エラー(%d)", kLineComWrite, err),
+                      m_hCom->HungUp() ? MessageCode::LineLost : MessageCode::LinkError);
             return 0;
         }
         return 1;

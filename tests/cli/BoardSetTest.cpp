@@ -1,8 +1,10 @@
 // flash and eeprom on several virtual boards at once, each on its own pty.
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <set>
+#include <sstream>
 
 #include "tests/cli/CliEvents.h"
 #include "tests/cli/CliProcess.h"
@@ -153,4 +155,57 @@ TEST(CliBoardSet, APortGivenTwiceIsAUsageErrorAndTouchesNoBoard) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "{\"event\":\"result\",\"ok\":false}\n");
     EXPECT_TRUE(board.PcBytes().empty());
+}
+
+TEST(CliBoardSet, AllMeansEveryComEntryOfTheSettingsFile) {
+    // This machine has no boards of its own: all is what [Ports] maps.
+    BoardRun third("mega328"), ninth("mega328");
+    third.dir.Write("Kelvane.ini", "[Setting]\nFlashErase=1\n[Ports]\nCOM9=" + ninth.board.PtyPath() +
+                                       "\nCOM3=" + third.board.PtyPath() + "\nCOM12=\n");
+    const CliRun run = RunCli({{"flash", Fixture("blink.hex"), "--port", "all", "--json"}, third.dir.Path().string(),
+                               false});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const JsonValue result = ResultEvent(JsonEvents(run.out));
+    ASSERT_EQ(result.kind, JsonValue::Kind::Object);
+    ASSERT_EQ(result["boards"].items.size(), 2u) << run.out;
+    EXPECT_EQ(result["boards"].items[0]["port"].text, "COM3");
+    EXPECT_EQ(result["boards"].items[0]["device"].text, third.board.PtyPath());
+    EXPECT_EQ(result["boards"].items[1]["port"].text, "COM9");
+    EXPECT_EQ(result["boards"].items[1]["device"].text, ninth.board.PtyPath());
+    ExpectFlashHoldsTheFile(third);
+    ExpectFlashHoldsTheFile(ninth);
+}
+
+TEST(CliBoardSet, InterruptReachesEveryRunWhichFinishesItsPageInFlight) {
+    std::vector<std::unique_ptr<BoardRun>> boards;
+    CliCall call{{"flash", Fixture("blink.hex"), "--erase", "page", "--json"}, "", false};
+    for (int i = 0; i < 2; ++i) {
+        boards.push_back(std::make_unique<BoardRun>("mega328", std::vector<std::string>{"--line-rate"}));
+        call.args.insert(call.args.end(), {"--port", boards.back()->board.PtyPath()});
+    }
+    call.cwd = boards.front()->dir.Path().string();
+    call.signal = SIGINT;
+    call.signalAfter = "\"event\":\"progress\"";
+    call.signalDelayMs = 30;
+    const CliRun run = RunCli(call);
+    EXPECT_EQ(run.status, 1);
+    const std::vector<JsonValue> events = JsonEvents(run.out);
+    const JsonValue result = ResultEvent(events);
+    ASSERT_EQ(result.kind, JsonValue::Kind::Object);
+    EXPECT_FALSE(result["ok"].boolean);
+    ASSERT_EQ(result["boards"].items.size(), 2u);
+    for (size_t i = 0; i < boards.size(); ++i) {
+        const JsonValue& board = result["boards"].items[i];
+        SCOPED_TRACE(board["port"].text);
+        // Each stopped between pages, said so once, and left its board ready.
+        EXPECT_EQ(board.Has("stage") ? board["stage"].text : "", "interrupted");
+        std::vector<JsonValue> own;
+        for (const JsonValue& e : events)
+            if (e.Has("port") && e["port"].text == board["port"].text) own.push_back(e);
+        EXPECT_EQ(MessageCodes(own), std::vector<std::string>{"interrupted"});
+        // The boot loader was left between commands: it answers at once.
+        EXPECT_EQ(boards[i]->host.IdentifyDevice(), 1);
+        EXPECT_TRUE(boards[i]->host.messages.empty());
+        boards[i]->host.m_link.Close();
+    }
 }

@@ -55,7 +55,7 @@ const std::map<std::string, std::vector<MessageKind>>& MessageKinds() {
         {"address-error", {{"warning", std::regex("^アドレス範囲エラー\\(([0-9A-F]+)\\)$"), true}}},
         {"verify-error", {{"warning", std::regex("^ベリファイエラー\\(([0-9A-F]+)\\)$"), true}}},
         {"link-error", {{"error", std::regex("^line [0-9]+(\\([0-9]+\\))?: (ドライバ呼び出し|送信)エラー\\([0-9]+\\)$"), false}}},
-        {"line-lost", {{"error", std::regex("^line [0-9]+: (ドライバ呼び出し|受信)エラー\\([0-9]+\\)$"), false}}},
+        {"line-lost", {{"error", std::regex("^line [0-9]+: (ドライバ呼び出し|送信|受信)エラー\\([0-9]+\\)$"), false}}},
         {"open-failed",
          {{"warning", std::regex("^デバイスとの通信ができません。"), false},
           {"error", std::regex("^デバイスが認識できません。"), false}}},
