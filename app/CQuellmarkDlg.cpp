@@ -294,7 +294,7 @@ void CQuellmarkDlg::ShowSelectedDeviceTip() {
 
 // ---- hooks of the core ----
 
-void CQuellmarkDlg::ShowMessage(const std::string& text, MessageIcon icon) {
+void CQuellmarkDlg::ShowMessage(const std::string& text, MessageIcon icon, MessageId) {
     // A modal box runs its own loop; the port is not watched meanwhile.
     StopWatchingLinkFd();
     long style = wxOK | wxCENTRE;

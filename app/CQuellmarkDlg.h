@@ -36,7 +36,7 @@ public:
     void ShowRangeExceeded(const std::string& path, RangeKind kind);
 
     // ---- hooks of the core ----
-    void ShowMessage(const std::string& text, MessageIcon icon) override;
+    void ShowMessage(const std::string& text, MessageIcon icon, MessageId id) override;
     void PumpMessage() override;
     void DispatchPending() override;
     void FillDeviceList(const std::vector<DeviceEntry>& entries) override;

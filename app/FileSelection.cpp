@@ -141,10 +141,6 @@ int ShowRange(MessageSink& sink, const RangeGroup& g, const std::string& path, u
     return 1;
 }
 
-bool IsDeviceRow(int32_t device) {
-    return device > 0 && device < DEVICE_COUNT;
-}
-
 }  // namespace
 
 int CQuellmarkDlg::ShowFlashRange(const std::string& path) {
@@ -181,5 +177,5 @@ void CQuellmarkDlg::ShowRangeExceeded(const std::string& path, RangeKind kind) {
                              "\r\n\r\n指定のファイルは、プログラム可能範囲を超えています。\r\n\r\n" +
                              (flash ? "Flash" : "EEPROM") + "プログラム可能範囲は 00000～" +
                              Hex("%05" PRIX32, last) + " (バイト) です。";
-    ShowMessage(text, MessageIcon::Warning);
+    ShowMessage(text, MessageIcon::Warning, {MessageCode::RangeExceeded});
 }

@@ -31,7 +31,7 @@ int ReadAddressDataText(MessageSink& sink, LineReader& file, ImageBuffer* image,
     Line line;
     while (file.Next(line)) {
         if (line.length < 2 || line.colon > kLastColonAt) {
-            sink.ShowMessage(kMessageBadFormat, MessageIcon::Warning);
+            sink.ShowMessage(kMessageBadFormat, MessageIcon::Warning, {MessageCode::FileFormat});
             // The format has no end record: a junk or cut-short line is all
             // that tells a damaged file, and writing the lines before it
             // would leave the chip with part of a program.
@@ -56,7 +56,7 @@ int ReadAddressDataText(MessageSink& sink, LineReader& file, ImageBuffer* image,
         }
         // The file changed since the measuring pass that sized the image.
         if (!stored) {
-            sink.ShowMessage(kMessageBadFormat, MessageIcon::Warning);
+            sink.ShowMessage(kMessageBadFormat, MessageIcon::Warning, {MessageCode::FileFormat});
             return 0;
         }
         if (at < low) low = at;

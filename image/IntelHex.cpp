@@ -39,7 +39,7 @@ int ReadIntelHex(MessageSink& sink, LineReader& file, ImageBuffer* image, uint32
     Line line;
     while (tally.state == RecordState::Running && file.Next(line)) {
         if (line.text.empty() || line.text[0] != ':') {
-            sink.ShowMessage(kMessageBadFormat, MessageIcon::Warning);
+            sink.ShowMessage(kMessageBadFormat, MessageIcon::Warning, {MessageCode::FileFormat});
             break;
         }
         const uint8_t count = ByteAt(line, kCountAt);
@@ -57,7 +57,7 @@ int ReadIntelHex(MessageSink& sink, LineReader& file, ImageBuffer* image, uint32
             ByteCursor bytes(line, kDataAt, sum);
             for (unsigned i = 0; i < count; ++i) {
                 if (!cells.Put(at, bytes.Next())) {
-                    sink.ShowMessage(kMessageHexExceedsDevice, MessageIcon::Warning);
+                    sink.ShowMessage(kMessageHexExceedsDevice, MessageIcon::Warning, {MessageCode::FileTooLarge});
                     return 0;
                 }
                 ++at;
@@ -83,12 +83,12 @@ int ReadIntelHex(MessageSink& sink, LineReader& file, ImageBuffer* image, uint32
             sum += WordBytes(Word(line, kDataAt)) + WordBytes(Word(line, kDataAt + 4)) + ByteAt(line, kDataAt + 8);
             break;
         default:
-            sink.ShowMessage(kMessageBadFormat, MessageIcon::Warning);
+            sink.ShowMessage(kMessageBadFormat, MessageIcon::Warning, {MessageCode::FileFormat});
             tally.state = RecordState::Failed;
             continue;
         }
         if ((sum & 0xFF) != 0) {
-            sink.ShowMessage(kMessageChecksum, MessageIcon::Warning);
+            sink.ShowMessage(kMessageChecksum, MessageIcon::Warning, {MessageCode::FileChecksum});
             tally.state = RecordState::Failed;
         }
     }

@@ -33,7 +33,7 @@ int ReadImageFile(MessageSink& sink, const std::string& path, ImageBuffer* image
     if (format) *format = ImageFormat::None;
     LineReader file;
     if (!file.Open(path)) {
-        sink.ShowMessage(kMessageCannotOpen, MessageIcon::Warning);
+        sink.ShowMessage(kMessageCannotOpen, MessageIcon::Warning, {MessageCode::FileUnreadable});
         return 0;
     }
     Line first;
@@ -41,7 +41,7 @@ int ReadImageFile(MessageSink& sink, const std::string& path, ImageBuffer* image
     // A file that opens but cannot be read (an I/O error) is reported as
     // one that cannot be opened.
     if (file.Failed()) {
-        sink.ShowMessage(kMessageCannotOpen, MessageIcon::Warning);
+        sink.ShowMessage(kMessageCannotOpen, MessageIcon::Warning, {MessageCode::FileUnreadable});
         return 0;
     }
     const ImageFormat chosen = FormatOf(first);
@@ -50,7 +50,7 @@ int ReadImageFile(MessageSink& sink, const std::string& path, ImageBuffer* image
     if (format) *format = chosen;
     const int result = reader(sink, file, image, size, lowest, highest);
     if (file.Failed()) {
-        sink.ShowMessage(kMessageCannotOpen, MessageIcon::Warning);
+        sink.ShowMessage(kMessageCannotOpen, MessageIcon::Warning, {MessageCode::FileUnreadable});
         return 0;
     }
     return result;

@@ -33,7 +33,7 @@ int ReadSRecord(MessageSink& sink, LineReader& file, ImageBuffer* image, uint32_
     Line line;
     while (tally.state == RecordState::Running && file.Next(line)) {
         if (line.text.empty() || line.text[0] != 'S') {
-            sink.ShowMessage(kMessageBadFormat, MessageIcon::Warning);
+            sink.ShowMessage(kMessageBadFormat, MessageIcon::Warning, {MessageCode::FileFormat});
             break;
         }
         const int type = TypeOf(line);
@@ -50,7 +50,7 @@ int ReadSRecord(MessageSink& sink, LineReader& file, ImageBuffer* image, uint32_
         case 9:
             for (int i = 0; i < remaining; ++i) bytes.Next();
             if (!ChecksumRight(bytes)) {
-                sink.ShowMessage(kMessageChecksum, MessageIcon::Warning);
+                sink.ShowMessage(kMessageChecksum, MessageIcon::Warning, {MessageCode::FileChecksum});
                 tally.state = RecordState::Failed;
             } else if (type >= 7) {
                 tally.state = RecordState::Done;
@@ -65,20 +65,20 @@ int ReadSRecord(MessageSink& sink, LineReader& file, ImageBuffer* image, uint32_
             tally.CountStart(at);
             for (int i = 0; i < remaining - addressBytes; ++i) {
                 if (!cells.Put(at, bytes.Next())) {
-                    sink.ShowMessage(kMessageSRecordExceedsDevice, MessageIcon::Warning);
+                    sink.ShowMessage(kMessageSRecordExceedsDevice, MessageIcon::Warning, {MessageCode::FileTooLarge});
                     return 0;
                 }
                 ++at;
             }
             tally.CountEnd(at);
             if (!ChecksumRight(bytes)) {
-                sink.ShowMessage(kMessageChecksum, MessageIcon::Warning);
+                sink.ShowMessage(kMessageChecksum, MessageIcon::Warning, {MessageCode::FileChecksum});
                 tally.state = RecordState::Failed;
             }
             break;
         }
         default:
-            sink.ShowMessage(kMessageBadFormat, MessageIcon::Warning);
+            sink.ShowMessage(kMessageBadFormat, MessageIcon::Warning, {MessageCode::FileFormat});
             tally.state = RecordState::Failed;
             break;
         }

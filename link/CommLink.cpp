@@ -34,7 +34,9 @@ constexpr int kLineQueueStatus = 343;
     return text;
 }
 
-void ShowError(MessageSink& sink, const std::string& text) { sink.ShowMessage(text, MessageIcon::Error); }
+void ShowError(MessageSink& sink, const std::string& text, MessageCode kind = MessageCode::LinkError) {
+    sink.ShowMessage(text, MessageIcon::Error, {kind});
+}
 
 void ShowDriverError(MessageSink& sink, int line, FT_STATUS status) {
     ShowError(sink, Format("line %d: ドライバ呼び出しエラー(%u)", line, status));
@@ -62,7 +64,7 @@ int CCommLink::OpenFtdi(const std::string& description) {
             reason = OpenFailureReason(failure.path, failure.error);
         else if (opened == FT_DEVICE_NOT_FOUND)
             reason = OpenFailureReason(name, ENOENT);
-        ShowError(m_sink, WithReason("デバイスが認識できません。", reason));
+        ShowError(m_sink, WithReason("デバイスが認識できません。", reason), MessageCode::OpenFailed);
         return 0;
     }
     m_hFtdi = handle;
@@ -151,7 +153,9 @@ int CCommLink::Write(const uint8_t* bytes, uint32_t count, uint32_t* written) {
         int err = errno;
         if (written) *written = static_cast<uint32_t>(sent);
         if (!ok) {
-            ShowError(m_sink, Format("line %d: 送信エラー(%d)", kLineComWrite, err));
+            // A send to a line that has hung up is a lost line, not a fault of the call.
+            ShowError(m_sink, Format("line %d: 送信エラー(%d)", kLineComWrite, err),
+                      m_hCom->HungUp() ? MessageCode::LineLost : MessageCode::LinkError);
             return 0;
         }
         return 1;
@@ -225,7 +229,7 @@ bool CCommLink::ReceiveComByte() {
 
 void CCommLink::ReportLineLost(const std::string& text) {
     m_bLineLost = true;
-    ShowError(m_sink, text);
+    ShowError(m_sink, text, MessageCode::LineLost);
 }
 
 int CCommLink::PollFd() const {

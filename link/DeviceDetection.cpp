@@ -4,19 +4,26 @@
 #include <cstdint>
 
 #include "link/ftd2xx.h"
+#include "platform/IniFile.h"
 #include "programming/DeviceTable.h"
 
 namespace {
 
 constexpr uintptr_t kDevicesAsked = 3;
+// A layer that fails every index still ends the scan of every device.
+constexpr uintptr_t kDevicesAtMost = 256;
 constexpr int kLastComPort = 255;
 
-std::vector<std::string> ListSerialNumbers() {
+std::vector<std::string> ListSerialNumbers(DeviceScan scan) {
     std::vector<std::string> serials;
-    for (uintptr_t index = 0; index < kDevicesAsked; ++index) {
+    const uintptr_t asked = scan == DeviceScan::Every ? kDevicesAtMost : kDevicesAsked;
+    for (uintptr_t index = 0; index < asked; ++index) {
         char buffer[64] = {};
-        if (FT_ListDevices(reinterpret_cast<void*>(index), buffer, FT_LIST_BY_INDEX | FT_OPEN_BY_SERIAL_NUMBER) !=
-            FT_OK)
+        const FT_STATUS listed =
+            FT_ListDevices(reinterpret_cast<void*>(index), buffer, FT_LIST_BY_INDEX | FT_OPEN_BY_SERIAL_NUMBER);
+        // Past the last device the layer finds none.
+        if (listed == FT_DEVICE_NOT_FOUND && scan == DeviceScan::Every) break;
+        if (listed != FT_OK)
             continue;
         buffer[sizeof buffer - 1] = '\0';
         serials.emplace_back(buffer);
@@ -32,18 +39,29 @@ std::string DuplicateBoardsWarning(const std::string& name) {
 
 }  // namespace
 
-std::vector<DeviceEntry> BuildDeviceList(MessageSink& sink) {
-    const std::vector<std::string> serials = ListSerialNumbers();
+std::vector<DeviceEntry> BuildDeviceList(MessageSink& sink, DeviceScan scan) {
+    const std::vector<std::string> serials = ListSerialNumbers(scan);
     std::vector<DeviceEntry> entries;
     for (int row = 1; row < DEVICE_COUNT; ++row) {
         auto found = std::count(serials.begin(), serials.end(), DeviceSerialNumber[row]);
         if (found == 1)
             entries.push_back({DeviceTable[row].name, row});
         else if (found > 1)
-            sink.ShowMessage(DuplicateBoardsWarning(DeviceTable[row].name), MessageIcon::Warning);
+            sink.ShowMessage(DuplicateBoardsWarning(DeviceTable[row].name), MessageIcon::Warning,
+                             {MessageCode::DuplicateBoard});
     }
     for (int n = 1; n <= kLastComPort; ++n) entries.push_back({"COM" + std::to_string(n), 0});
     return entries;
+}
+
+std::vector<std::string> ConfiguredComPorts(const std::string& iniPath) {
+    const ini::Profile settings(iniPath);
+    std::vector<std::string> ports;
+    for (int n = 1; n <= kLastComPort; ++n) {
+        const std::string name = "COM" + std::to_string(n);
+        if (!settings.GetString("Ports", name, "").empty()) ports.push_back(name);
+    }
+    return ports;
 }
 
 DeviceLocator::DeviceLocator(const std::string& iniPath)

@@ -18,11 +18,19 @@ struct DeviceEntry {
     bool operator==(const DeviceEntry&) const = default;
 };
 
-// Asks the D2XX layer for the serial numbers of devices 0, 1 and 2 (no more)
-// and lists, in row order, each board model found exactly once. A model found
+// Which FTDI devices detection looks at: the window's list asks for devices
+// 0, 1 and 2 (no more); a run on every board looks at them all.
+enum class DeviceScan { FirstThree, Every };
+
+// Asks the D2XX layer for the serial numbers of the devices `scan` names and
+// lists, in row order, each board model found exactly once. A model found
 // more than once gets a warning through `sink` and no entry, since the boards
 // of one model share their description and could not be told apart on open.
-std::vector<DeviceEntry> BuildDeviceList(MessageSink& sink);
+std::vector<DeviceEntry> BuildDeviceList(MessageSink& sink, DeviceScan scan = DeviceScan::FirstThree);
+
+// The COM entries that section "Ports" of the settings file maps to a device
+// (COM3=/dev/serial/by-id/...), in number order.
+std::vector<std::string> ConfiguredComPorts(const std::string& iniPath);
 
 // What an entry of the list would open, found without opening anything: a
 // COM entry as the link resolves it, a board as the D2XX layer finds it by

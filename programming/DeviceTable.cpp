@@ -11,3 +11,9 @@ const DeviceInfo DeviceTable[DEVICE_COUNT] = {
 const char* const DeviceSerialNumber[DEVICE_COUNT] = {
     "", "ZQKV0088", "ZQKV0168", "ZQKV0328", "ZQKV0128",
 };
+
+int DeviceRowNamed(const std::string& name) {
+    for (int row = 1; row < DEVICE_COUNT; ++row)
+        if (name == DeviceTable[row].name) return row;
+    return 0;
+}

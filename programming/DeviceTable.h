@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct DeviceInfo {
     const char* name;     // board name: list entry text and FTDI description
@@ -14,6 +15,12 @@ struct DeviceInfo {
 constexpr int DEVICE_COUNT = 5;  // rows 0..4
 
 extern const DeviceInfo DeviceTable[DEVICE_COUNT];
+
+// The row of the board with that name (the list entry's text), 0 for any other text.
+int DeviceRowNamed(const std::string& name);
+
+// Whether a device number names one of the four boards.
+inline bool IsDeviceRow(int32_t device) { return device > 0 && device < DEVICE_COUNT; }
 
 // The serial number that each board's FTDI chip reports, by row (1..4); row 0 has none.
 extern const char* const DeviceSerialNumber[DEVICE_COUNT];

@@ -16,15 +16,13 @@ namespace {
 const CQuellmarkCore::WriteCodes kEepromCodes = {
     .headerSend = 5,
     .headerWait = 5,
-    .headerAddressError = "アドレス範囲エラー(4)",
+    .headerAddressError = 4,
     .pieceSend = 6,
     .pieceWait = 6,
     .checksumSend = 7,
     .resultWait = 7,
     .resultOther = 8,
-    .resultChecksumError = "チェックサムエラー(2)",
-    .resultAddressError = "アドレス範囲エラー(2)",
-    .resultVerifyError = "ベリファイエラー(2)",
+    .resultError = 2,
 };
 
 }  // namespace
@@ -48,7 +46,7 @@ RunOutcome CQuellmarkCore::ProgramEeprom() {
     }
 
     // The end message comes while the window is still disabled.
-    if (outcome.Succeeded()) ShowMessage("プログラミング終了", MessageIcon::Information);
+    if (outcome.Succeeded()) ShowMessage("プログラミング終了", MessageIcon::Information, {MessageCode::Done});
     EndBusy();
     m_link.Close();
     return outcome;

@@ -10,13 +10,19 @@
 void CQuellmarkCore::ShowCommError(unsigned code) {
     char text[64];
     std::snprintf(text, sizeof text, "通信エラー(%X)", code);
-    ShowMessage(text, MessageIcon::Warning);
+    ShowMessage(text, MessageIcon::Warning, {MessageCode::SendFailed, static_cast<int>(code)});
 }
 
 void CQuellmarkCore::ShowCommError(unsigned code, int byte) {
     char text[64];
     std::snprintf(text, sizeof text, "通信エラー(%X-%02X)", code, static_cast<unsigned>(byte));
-    ShowMessage(text, MessageIcon::Warning);
+    ShowMessage(text, MessageIcon::Warning, {MessageCode::UnexpectedReply, static_cast<int>(code)});
+}
+
+void CQuellmarkCore::ShowStepError(const char* name, MessageCode kind, unsigned code) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s(%X)", name, code);
+    ShowMessage(text, MessageIcon::Warning, {kind, static_cast<int>(code)});
 }
 
 int CQuellmarkCore::Send(const uint8_t* bytes, uint32_t count, unsigned sendCode) {
@@ -34,7 +40,7 @@ int CQuellmarkCore::WriteUnit(const WriteCodes& codes, uint8_t command, uint32_t
     if (masked) {
         const int reply = WaitReplyByte(codes.headerWait);
         if (reply == REPLY_ADDRESS_ERROR) {
-            ShowMessage(codes.headerAddressError, MessageIcon::Warning);
+            ShowStepError("アドレス範囲エラー", MessageCode::AddressError, codes.headerAddressError);
             return 0;
         }
         if (reply != REPLY_READY) {
@@ -55,9 +61,9 @@ int CQuellmarkCore::WriteUnit(const WriteCodes& codes, uint8_t command, uint32_t
     if (!Send(&checksum, 1, codes.checksumSend)) return 0;
     switch (const int result = WaitReplyByte(codes.resultWait)) {
     case RESULT_OK: return 1;
-    case RESULT_CHECKSUM_ERROR: ShowMessage(codes.resultChecksumError, MessageIcon::Warning); return 0;
-    case RESULT_ADDRESS_ERROR: ShowMessage(codes.resultAddressError, MessageIcon::Warning); return 0;
-    case RESULT_VERIFY_ERROR: ShowMessage(codes.resultVerifyError, MessageIcon::Warning); return 0;
+    case RESULT_CHECKSUM_ERROR: ShowStepError("チェックサムエラー", MessageCode::ChecksumError, codes.resultError); return 0;
+    case RESULT_ADDRESS_ERROR: ShowStepError("アドレス範囲エラー", MessageCode::AddressError, codes.resultError); return 0;
+    case RESULT_VERIFY_ERROR: ShowStepError("ベリファイエラー", MessageCode::VerifyError, codes.resultError); return 0;
     default: ShowCommError(codes.resultOther, result); return 0;
     }
 }

@@ -17,15 +17,13 @@ namespace {
 const CQuellmarkCore::WriteCodes kFlashCodes = {
     .headerSend = 1,
     .headerWait = 1,
-    .headerAddressError = "アドレス範囲エラー(3)",
+    .headerAddressError = 3,
     .pieceSend = 2,
     .pieceWait = 2,
     .checksumSend = 3,
     .resultWait = 3,
     .resultOther = 4,
-    .resultChecksumError = "チェックサムエラー(1)",
-    .resultAddressError = "アドレス範囲エラー(1)",
-    .resultVerifyError = "ベリファイエラー(1)",
+    .resultError = 1,
 };
 
 constexpr unsigned kEraseSend = 12;
@@ -67,11 +65,11 @@ RunOutcome CQuellmarkCore::ProgramFlash() {
         if (IsRunFromResetChecked()) {
             ShowMessage("プログラミング終了しました。リセットベクタへジャンプします。\n\n"
                         "シリアル通信機能はOKボタンをクリックした後に使用可能になります。",
-                        MessageIcon::Information);
+                        MessageIcon::Information, {MessageCode::DoneStarted});
             const CommandHeader start = MakeHeader(CMD_START_APPLICATION, 0);
             if (!Send(start.bytes, sizeof start.bytes, kStartSend)) outcome = RunOutcome::FailedAt(RunStep::Start);
         } else {
-            ShowMessage("プログラミング終了", MessageIcon::Information);
+            ShowMessage("プログラミング終了", MessageIcon::Information, {MessageCode::Done});
         }
     }
     m_link.Close();
@@ -95,7 +93,7 @@ bool CQuellmarkCore::ProgramFlashPage(const ImageBuffer& image, uint32_t g, uint
         if (!Send(header.bytes, sizeof header.bytes, kEraseSend)) return false;
         const int result = WaitReplyByte(kEraseWait);
         if (result == RESULT_OK) return true;
-        if (result == RESULT_ADDRESS_ERROR) ShowMessage("アドレス範囲エラー(01)", MessageIcon::Warning);
+        if (result == RESULT_ADDRESS_ERROR) ShowMessage("アドレス範囲エラー(01)", MessageIcon::Warning, {MessageCode::AddressError, 1});
         else ShowCommError(kEraseOther, result);
         return false;
     }

@@ -15,7 +15,8 @@ int CQuellmarkCore::IdentifyDevice() {
     const int opened = serial ? m_link.OpenComPort(entry) : m_link.OpenFtdi(entry);
     if (!opened) {
         // A board's open reported its reason itself; a port's reason is told here.
-        ShowMessage(WithReason("デバイスとの通信ができません。", m_link.OpenFailure()), MessageIcon::Warning);
+        ShowMessage(WithReason("デバイスとの通信ができません。", m_link.OpenFailure()), MessageIcon::Warning,
+                    {MessageCode::OpenFailed});
         return 0;
     }
 
@@ -27,7 +28,8 @@ int CQuellmarkCore::IdentifyDevice() {
     if (end != WaitEnd::Received) {
         m_link.Close();
         // A lost line has been reported by the link.
-        if (end == WaitEnd::TimedOut) ShowMessage("ブートローダからの応答がありません。", MessageIcon::Warning);
+        if (end == WaitEnd::TimedOut) 
+            ShowMessage("ブートローダからの応答がありません。", MessageIcon::Warning, {MessageCode::NoBootLoader});
         return 0;
     }
 
@@ -43,7 +45,7 @@ int CQuellmarkCore::IdentifyDevice() {
             return 1;
         }
     }
-    ShowMessage("サポートされたデバイスではありません。", MessageIcon::Warning);
+    ShowMessage("サポートされたデバイスではありません。", MessageIcon::Warning, {MessageCode::UnsupportedDevice});
     m_link.Close();
     m_nDevice = -1;
     return 0;

@@ -20,7 +20,7 @@ RunOutcome MeasureImage(MessageSink& sink, const std::string& path, uint32_t& si
 
 bool FitsWireAddresses(MessageSink& sink, uint32_t size) {
     if (size <= WIRE_ADDRESS_LIMIT) return true;
-    sink.ShowMessage(kBeyondDevice, MessageIcon::Warning);
+    sink.ShowMessage(kBeyondDevice, MessageIcon::Warning, {MessageCode::FileTooLarge});
     return false;
 }
 
@@ -28,7 +28,7 @@ std::unique_ptr<ImageBuffer> LoadImage(MessageSink& sink, const std::string& pat
                                        uint32_t capacity, uint32_t& size) {
     std::unique_ptr<ImageBuffer> image = ImageBuffer::Create(cells);
     if (!image) {
-        sink.ShowMessage(kBeyondDevice, MessageIcon::Warning);
+        sink.ShowMessage(kBeyondDevice, MessageIcon::Warning, {MessageCode::FileTooLarge});
         return nullptr;
     }
     uint32_t lowest = 0, highest = 0;

@@ -29,7 +29,7 @@ RunOutcome WalkImage(CQuellmarkCore& core, uint32_t size, uint32_t unit, Progres
             pumped = now;
         }
         if (core.InterruptRequested()) {
-            core.ShowMessage("中断しました。", MessageIcon::Warning);
+            core.ShowMessage("中断しました。", MessageIcon::Warning, {MessageCode::Interrupted});
             return RunOutcome::FailedAt(RunStep::Interrupted, address);
         }
         if (!step(address)) return RunOutcome::FailedAt(RunStep::Write, address);

@@ -48,7 +48,7 @@ public:
     void SaveSettings();         // to m_strIniPath, once at close
 
     // ---- hooks the front end supplies ----
-    void ShowMessage(const std::string& text, MessageIcon icon) override = 0;
+    void ShowMessage(const std::string& text, MessageIcon icon, MessageId id) override = 0;
     // Dispatch at most one pending message. Timer 1's ticks come through here:
     // only the tick handler counts m_nTimeout down.
     virtual void PumpMessage() = 0;
@@ -126,4 +126,6 @@ protected:
                   const uint8_t* payload, uint32_t payloadLength, uint32_t pieceLength, uint8_t checksum);
     void ShowCommError(unsigned code);
     void ShowCommError(unsigned code, int byte);
+    // "NAME(CODE)": a step that the boot loader refused.
+    void ShowStepError(const char* name, MessageCode kind, unsigned code);
 };

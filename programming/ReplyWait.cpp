@@ -28,14 +28,14 @@ int CQuellmarkCore::WaitReplyByte(unsigned code) {
     case WaitEnd::TimedOut: {
         char text[64];
         std::snprintf(text, sizeof text, "通信タイムアウトエラー(%X)", code);
-        ShowMessage(text, MessageIcon::Warning);
+        ShowMessage(text, MessageIcon::Warning, {MessageCode::Timeout, static_cast<int>(code)});
         return 0;
     }
     }
     uint8_t byte = 0;
     uint32_t count = 0;
     if (!m_link.Read(&byte, 1, &count)) {
-        ShowMessage("ブートローダから不正なデータを受信しました。", MessageIcon::Warning);
+        ShowMessage("ブートローダから不正なデータを受信しました。", MessageIcon::Warning, {MessageCode::InvalidData});
         return 0;
     }
     return byte;

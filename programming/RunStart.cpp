@@ -8,7 +8,7 @@ RunOutcome CQuellmarkCore::StartRun(const std::string& file, uint32_t& size) {
     if (!IdentifyDevice()) return RunOutcome::FailedAt(RunStep::Identify);
     if (m_nDevice == 0) {
         // The identity matched the row of no board: it has no pages and no EEPROM.
-        ShowMessage("サポートされたデバイスではありません。", MessageIcon::Warning);
+        ShowMessage("サポートされたデバイスではありません。", MessageIcon::Warning, {MessageCode::UnsupportedDevice});
         return RunOutcome::FailedAt(RunStep::Device);
     }
     if (!FitsWireAddresses(*this, size)) return RunOutcome::FailedAt(RunStep::Range);

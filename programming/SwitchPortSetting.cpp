@@ -30,7 +30,7 @@ RunOutcome CQuellmarkCore::SetSwitchPort() {
                    end != WaitEnd::Received) {
             m_link.Close();
             // A lost line has been reported by the link.
-            if (end == WaitEnd::TimedOut) ShowMessage("通信タイムアウトエラー(0)", MessageIcon::Warning);
+            if (end == WaitEnd::TimedOut) ShowMessage("通信タイムアウトエラー(0)", MessageIcon::Warning, {MessageCode::Timeout, 0});
             outcome = RunOutcome::FailedAt(RunStep::ReadSetting);
         } else {
             uint8_t reply[IDENTITY_LENGTH] = {};
@@ -41,7 +41,8 @@ RunOutcome CQuellmarkCore::SetSwitchPort() {
             } else {
                 const bool done = (reply[kSettingByte] & 0x0F) == port;
                 // Both verdicts are information boxes: only the outcome tells them apart.
-                ShowMessage(done ? "設定終了" : "設定失敗", MessageIcon::Information);
+                ShowMessage(done ? "設定終了" : "設定失敗", MessageIcon::Information,
+                            {done ? MessageCode::SwitchPortSet : MessageCode::SwitchPortFailed});
                 outcome = done ? RunOutcome::Success() : RunOutcome::FailedAt(RunStep::Confirm);
             }
         }

@@ -40,15 +40,12 @@ CCliHost::CCliHost(CliOutput& output) : m_output(output), m_nextTick(Clock::now(
 
 void CCliHost::SelectEntry(const std::string& text) {
     // A board's name carries its row as the window's list does; anything else is a port.
-    int item = 0;
-    for (int row = 1; row < DEVICE_COUNT; ++row)
-        if (text == DeviceTable[row].name) item = row;
-    FillDeviceList({{text, item}});
+    FillDeviceList({{text, DeviceRowNamed(text)}});
 }
 
-void CCliHost::ShowMessage(const std::string& text, MessageIcon icon) {
+void CCliHost::ShowMessage(const std::string& text, MessageIcon icon, MessageId id) {
     ++m_nMessages;
-    m_output.Message(text, icon);
+    m_output.Message(text, icon, id);
 }
 
 // One pass of a wait: a due tick is dispatched at once; otherwise the pass

@@ -26,7 +26,7 @@ public:
     int MessageCount() const { return m_nMessages; }
 
     // ---- hooks ----
-    void ShowMessage(const std::string& text, MessageIcon icon) override;
+    void ShowMessage(const std::string& text, MessageIcon icon, MessageId id) override;
     void PumpMessage() override;
     void FillDeviceList(const std::vector<DeviceEntry>& entries) override;
     std::string SelectedDeviceText() override;

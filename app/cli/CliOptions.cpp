@@ -105,7 +105,7 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
         };
 
         if (name == "--json") options.json = flag();
-        else if (name == "--port" && form->port) options.port = value();
+        else if (name == "--port" && form->port) options.ports.push_back(value());
         else if (name == "--pin" && form->pin) options.pin = value();
         else if (name == "--erase" && form->erase) options.erase = EraseValue(*form, value());
         else if (name == "--run" && form->run) options.runFromReset = flag();
@@ -121,7 +121,19 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
         positional.erase(positional.begin());
     }
     if (!positional.empty()) throw CliUsageError("unexpected argument '" + positional.front() + "'");
-    if (form->port && options.port.empty()) throw CliUsageError(std::string(form->name) + " needs --port ENTRY");
+    if (form->port && options.ports.empty()) throw CliUsageError(std::string(form->name) + " needs --port ENTRY");
+    if (!options.ports.empty()) {
+        options.port = options.ports.front();
+        // Several boards at once are written, never set.
+        if (options.command == CliCommand::SwitchPort &&
+            (options.ports.size() > 1 || options.port == kAllPorts))
+            throw CliUsageError("switch-port takes one --port");
+        if (options.ports.size() > 1 &&
+            std::find(options.ports.begin(), options.ports.end(), kAllPorts) != options.ports.end())
+            throw CliUsageError("--port all stands alone");
+        for (auto p = options.ports.begin(); p != options.ports.end(); ++p)
+            if (std::find(options.ports.begin(), p, *p) != p) throw CliUsageError("--port " + *p + " given twice");
+    }
     if (form->pin) {
         if (options.pin.empty()) throw CliUsageError("switch-port needs --pin PIN");
         if (!FindSwitchPortPin(options.pin))
@@ -145,11 +157,14 @@ Commands:
   info FILE [--fill] [--json]
       Read a firmware file (Intel HEX, S-record or address:data text): its
       format and address range; --fill also lists the bytes it gives.
-  flash FILE --port ENTRY [--erase page|full|overwrite] [--run] [--json]
+  flash FILE --port ENTRY... [--erase page|full|overwrite] [--run] [--json]
       Write FILE into the board's Flash (erase mode full unless given);
       --run starts the application from the reset vector afterwards.
-  eeprom FILE --port ENTRY [--erase full|overwrite] [--json]
+  eeprom FILE --port ENTRY... [--erase full|overwrite] [--json]
       Write FILE into the board's EEPROM (erase mode overwrite unless given).
+      flash and eeprom take --port more than once, or --port all (every
+      board found and every COM entry of [Ports]): the boards are written at
+      the same time, each on its own; a summary follows.
   switch-port --port ENTRY --pin PB5|PD2|PB7|PD7|PE7|PG4 [--json]
       Set the pin the boot loader samples after reset: PB5 or PD2 on the
       mega88/168/328, PB7, PD7, PE7 or PG4 on the mega128.

@@ -13,13 +13,18 @@ enum class CliCommand { Help, Version, Detect, Info, Flash, Eeprom, SwitchPort }
 struct CliOptions {
     CliCommand command = CliCommand::Help;
     std::string file;
-    std::string port;  // a device-list entry or a serial device path
+    std::string port;  // a device-list entry or a serial device path: the first --port
+    // Every --port in order (flash and eeprom take several, or kAllPorts).
+    std::vector<std::string> ports;
     std::string pin;   // switch-port pin name, as given
     EraseMode erase = ERASE_OVERWRITE;  // for the memory being written
     bool runFromReset = false;
     bool fill = false;
     bool json = false;
 };
+
+// --port all: every board that detection finds and every COM entry of [Ports].
+inline constexpr const char* kAllPorts = "all";
 
 class CliUsageError : public std::runtime_error {
 public:

@@ -27,14 +27,15 @@ struct ImageSummary {
 struct CommandResult {
     bool ok = false;
     std::optional<RunOutcome> run;
+    std::string board = {};  // the board that identified itself in the run, if any
 };
 
 class CliOutput {
 public:
     virtual ~CliOutput() = default;
 
-    // A message box the window would show.
-    virtual void Message(const std::string& text, MessageIcon icon) = 0;
+    // A message box the window would show, and what it reports.
+    virtual void Message(const std::string& text, MessageIcon icon, MessageId id) = 0;
     // The progress display of one run: opened, updated after each block, closed.
     virtual void ProgressOpen(const std::string& caption, int total) = 0;
     virtual void Progress(const std::string& caption, int position, int total) = 0;

@@ -5,6 +5,8 @@
 #include "app/cli/CliHost.h"
 #include "app/cli/CliOptions.h"
 
+enum ExitStatus { EXIT_OK = 0, EXIT_FAILED = 1, EXIT_USAGE = 2 };
+
 // Always succeeds: the list is what it is.
 bool RunDetect(CCliHost& host, CliOutput& output);
 // Succeeds when the measuring pass does (and, with --fill, when the image can be held).

@@ -28,7 +28,7 @@ std::string OneLine(const std::string& text) {
 HumanOutput::HumanOutput(std::FILE* out, std::FILE* err)
     : m_out(out), m_err(err), m_bTerminal(::isatty(::fileno(err)) == 1) {}
 
-void HumanOutput::Message(const std::string& text, MessageIcon) {
+void HumanOutput::Message(const std::string& text, MessageIcon, MessageId) {
     ClearBar();
     std::fprintf(m_err, "%s\n", OneLine(text).c_str());
     std::fflush(m_err);

@@ -11,7 +11,7 @@ class HumanOutput : public CliOutput {
 public:
     HumanOutput(std::FILE* out, std::FILE* err);
 
-    void Message(const std::string& text, MessageIcon icon) override;
+    void Message(const std::string& text, MessageIcon icon, MessageId id) override;
     void ProgressOpen(const std::string& caption, int total) override;
     void Progress(const std::string& caption, int position, int total) override;
     void ProgressClose() override;

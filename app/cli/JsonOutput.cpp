@@ -2,6 +2,7 @@
 
 #include "app/cli/ImageFormatName.h"
 #include "app/cli/JsonText.h"
+#include "app/cli/MessageCodeName.h"
 #include "app/cli/RunOutcomeName.h"
 #include "programming/ProgressPercent.h"
 
@@ -35,8 +36,11 @@ void JsonOutput::Line(const std::string& object) {
     std::fflush(m_out);
 }
 
-void JsonOutput::Message(const std::string& text, MessageIcon icon) {
-    Line(std::string(R"({"event":"message","icon":")") + IconName(icon) + R"(","text":)" + JsonString(text) + "}");
+void JsonOutput::Message(const std::string& text, MessageIcon icon, MessageId id) {
+    std::string object = std::string(R"({"event":"message","icon":")") + IconName(icon) + R"(","text":)" +
+                         JsonString(text) + R"(,"code":")" + MessageCodeName(id.code) + '"';
+    if (id.step != MessageId::kNoStep) object += R"(,"step":)" + std::to_string(id.step);
+    Line(object + "}");
 }
 
 void JsonOutput::Progress(const std::string& caption, int position, int total) {
@@ -87,5 +91,6 @@ void JsonOutput::Result(const CommandResult& result) {
                 object += R"(,"address":)" + std::to_string(run.address);
         }
     }
+    if (!result.board.empty()) object += R"(,"board":)" + JsonString(result.board);
     Line(object + "}");
 }

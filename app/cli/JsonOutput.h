@@ -10,7 +10,8 @@ class JsonOutput : public CliOutput {
 public:
     explicit JsonOutput(std::FILE* out) : m_out(out) {}
 
-    void Message(const std::string& text, MessageIcon icon) override;
+    // {"icon","text","code"} and "step" where the text shows one.
+    void Message(const std::string& text, MessageIcon icon, MessageId id) override;
     void ProgressOpen(const std::string&, int) override {}
     void Progress(const std::string& caption, int position, int total) override;
     void ProgressClose() override {}
@@ -19,7 +20,8 @@ public:
     void Cells(const std::vector<CellRun>& runs) override;
     void Note(const std::string&) override {}
     // {"ok"} and, for a run, "outcome", and where it failed "stage" (and
-    // "address" of the page or block that failed or was not begun).
+    // "address" of the page or block that failed or was not begun), and the
+    // "board" that identified itself.
     void Result(const CommandResult& result) override;
 
 private:

@@ -4,28 +4,48 @@
 
 #include "app/Revision.h"
 #include "app/Version.h"
+#include "app/cli/BoardSet.h"
 #include "app/cli/Commands.h"
 #include "app/cli/HumanOutput.h"
 #include "app/cli/JsonOutput.h"
 #include "platform/ProcessSignals.h"
+#include "programming/DeviceTable.h"
 
 namespace {
 
-enum ExitStatus { EXIT_OK = 0, EXIT_FAILED = 1, EXIT_USAGE = 2 };
-
-CommandResult FromRun(const RunOutcome& outcome) { return {outcome.Succeeded(), outcome}; }
+CommandResult FromRun(const RunOutcome& outcome, const CCliHost& host) {
+    return {outcome.Succeeded(), outcome, IsDeviceRow(host.m_nDevice) ? DeviceTable[host.m_nDevice].name : ""};
+}
 
 CommandResult Run(const CliOptions& options, CCliHost& host, CliOutput& output) {
     switch (options.command) {
     case CliCommand::Detect: return {RunDetect(host, output), std::nullopt};
     case CliCommand::Info: return {RunInfo(options, host, output), std::nullopt};
     case CliCommand::Flash:
-    case CliCommand::Eeprom: return FromRun(RunProgramming(options, host, output));
-    case CliCommand::SwitchPort: return FromRun(RunSwitchPort(options, host));
+    case CliCommand::Eeprom: return FromRun(RunProgramming(options, host, output), host);
+    case CliCommand::SwitchPort: return FromRun(RunSwitchPort(options, host), host);
     case CliCommand::Help:
     case CliCommand::Version: break;
     }
     return {};
+}
+
+// One command on at most one port, its output on standard output (and, for
+// a person, standard error).
+int RunCommand(const CliOptions& options) {
+    std::unique_ptr<CliOutput> output;
+    if (options.json) output = std::make_unique<JsonOutput>(stdout);
+    else output = std::make_unique<HumanOutput>(stdout, stderr);
+    CommandResult result;
+    {
+        CCliHost host(*output);
+        result = Run(options, host, *output);
+    }
+    output->Result(result);
+    // Output that could not be written (a reader that went away) fails the
+    // command, but only after the run: a run never stops mid-page for it.
+    const bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    return result.ok && written ? EXIT_OK : EXIT_FAILED;
 }
 
 }  // namespace
@@ -52,18 +72,6 @@ int main(int argc, char* argv[]) {
         std::printf(kVersionFormat, "tavrin-cli", TAVRIN_REVISION);
         return EXIT_OK;
     }
-
-    std::unique_ptr<CliOutput> output;
-    if (options.json) output = std::make_unique<JsonOutput>(stdout);
-    else output = std::make_unique<HumanOutput>(stdout, stderr);
-    CommandResult result;
-    {
-        CCliHost host(*output);
-        result = Run(options, host, *output);
-    }
-    output->Result(result);
-    // Output that could not be written (a reader that went away) fails the
-    // command, but only after the run: a run never stops mid-page for it.
-    const bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
-    return result.ok && written ? EXIT_OK : EXIT_FAILED;
+    if (IsBoardSet(options)) return RunBoardSet(options, RunCommand);
+    return RunCommand(options);
 }

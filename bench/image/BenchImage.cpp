@@ -31,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 
 class StderrSink : public MessageSink {
 public:
-    void ShowMessage(const std::string& text, MessageIcon) override {
+    void ShowMessage(const std::string& text, MessageIcon, MessageId) override {
         std::fprintf(stderr, "message: %s\n", text.c_str());
         ++count;
     }

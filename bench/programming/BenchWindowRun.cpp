@@ -25,6 +25,7 @@
 #include "programming/DeviceTable.h"
 #include "tests/app/GuiSupport.h"
 #include "tests/support/HexText.h"
+#include "bench/support/QuietBoard.h"
 #include "tests/support/VirtualBoard.h"
 
 namespace {
@@ -38,37 +39,6 @@ double CpuSeconds() {
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
-
-// The virtual board at line rate with nothing else to do: no dumps and no
-// transcript, whose file writes after every page would be counted as line
-// time.
-class QuietBoard {
-public:
-    explicit QuietBoard(const char* chip) {
-        int out[2];
-        if (::pipe(out) != 0) std::abort();
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(out[1], 1);
-            ::execl(TAVRIN_VIRTUAL_BOARD_PATH, TAVRIN_VIRTUAL_BOARD_PATH, "--chip", chip, "--line-rate",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        char c;
-        while (::read(out[0], &c, 1) == 1 && c != '\n') m_pty += c;
-        ::close(out[0]);
-    }
-    ~QuietBoard() {
-        ::kill(m_pid, SIGTERM);
-        ::waitpid(m_pid, nullptr, 0);
-    }
-    const std::string& PtyPath() const { return m_pty; }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_pty;
-};
 
 struct Measure {
     double wall = 0, cpu = 0;
@@ -97,9 +67,7 @@ bool WholeFlash(const char* chip, int row) {
     const uint32_t bytes = static_cast<uint32_t>(device.flashLast) + 1;
     const uint32_t page = 2 * static_cast<uint32_t>(device.pageWords);
     const uint32_t pages = bytes / page;
-    std::mt19937 random(row);
-    std::map<uint32_t, uint8_t> image;
-    for (uint32_t a = 0; a < bytes; ++a) image[a] = static_cast<uint8_t>(random());
+    const std::map<uint32_t, uint8_t> image = WholeFlashImage(row);
 
     QuietBoard board(chip);
     DialogAnswerer answers;

@@ -170,9 +170,9 @@ TEST(MainWindow, MessageBoxesCarryTheApplicationTitleAndIcon) {
     DialogAnswerer answers;
     WindowRun run;
     run.Run([](CQuellmarkDlg& d) {
-        d.ShowMessage("プログラミング終了", MessageIcon::Information);
-        d.ShowMessage("line 247: ドライバ呼び出しエラー(4)", MessageIcon::Error);
-        d.ShowMessage("チェックサムエラー", MessageIcon::Warning);
+        d.ShowMessage("プログラミング終了", MessageIcon::Information, {MessageCode::Done});
+        d.ShowMessage("line 247: ドライバ呼び出しエラー(4)", MessageIcon::Error, {MessageCode::LinkError});
+        d.ShowMessage("チェックサムエラー", MessageIcon::Warning, {MessageCode::FileChecksum});
     });
     ASSERT_EQ(answers.boxes.size(), 3u);
     EXPECT_EQ(answers.boxes[0].caption, "Tavrin");

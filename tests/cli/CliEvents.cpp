@@ -2,21 +2,97 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
+#include <regex>
 #include <sstream>
 
 namespace {
 
+// The members of each event in their order; a name ending in '?' may be left out.
+// A run on several boards tags each event of a board with its port and device.
 const std::map<std::string, std::vector<std::string>> kEventKeys = {
-    {"message", {"event", "icon", "text"}},
-    {"progress", {"event", "caption", "position", "total", "percent"}},
+    {"message", {"event", "port?", "device?", "icon", "text", "code", "step?"}},
+    {"progress", {"event", "port?", "device?", "caption", "position", "total", "percent"}},
     {"entry", {"event", "index", "text", "item", "path", "device", "by_id", "usb_id", "product", "serial"}},
     {"image", {"event", "format", "result", "size", "lowest", "highest"}},
     {"cells", {"event", "runs"}},
-    {"result", {"event", "ok"}},
+    // A run adds how it ended, where it failed and the board that answered;
+    // a run on several boards gives the result of each.
+    {"result", {"event", "ok", "outcome?", "stage?", "address?", "board?", "boards?"}},
 };
-const std::vector<std::string> kRunResultKeys = {"event", "ok", "outcome", "stage", "address"};
+
+bool KeysInOrder(const std::vector<std::string>& given, const std::vector<std::string>& documented) {
+    size_t g = 0;
+    for (const std::string& key : documented) {
+        const bool optional = key.back() == '?';
+        const std::string name = optional ? key.substr(0, key.size() - 1) : key;
+        if (g < given.size() && given[g] == name) ++g;
+        else if (!optional) return false;
+    }
+    return g == given.size();
+}
+
+// What each message code stands for, told by the text a person reads and the
+// icon; a text with a step code shows it in brackets (hexadecimal), as the
+// first group of its pattern.
+struct MessageKind {
+    const char* icon;
+    std::regex text;
+    bool step;
+};
+
+const std::map<std::string, std::vector<MessageKind>>& MessageKinds() {
+    static const std::map<std::string, std::vector<MessageKind>> kinds = {
+        {"done", {{"information", std::regex("^プログラミング終了$"), false}}},
+        {"done-started", {{"information", std::regex("^プログラミング終了しました。リセットベクタへジャンプします。"), false}}},
+        {"interrupted", {{"warning", std::regex("^中断しました。$"), false}}},
+        {"timeout", {{"warning", std::regex("^通信タイムアウトエラー\\(([0-9A-F]+)\\)$"), true}}},
+        {"no-boot-loader", {{"warning", std::regex("^ブートローダからの応答がありません。$"), false}}},
+        {"unexpected-reply", {{"warning", std::regex("^通信エラー\\(([0-9A-F]+)-[0-9A-F]{2}\\)$"), true}}},
+        {"send-failed", {{"warning", std::regex("^通信エラー\\(([0-9A-F]+)\\)$"), true}}},
+        {"invalid-data", {{"warning", std::regex("^ブートローダから不正なデータを受信しました。$"), false}}},
+        {"checksum-error", {{"warning", std::regex("^チェックサムエラー\\(([0-9A-F]+)\\)$"), true}}},
+        {"address-error", {{"warning", std::regex("^アドレス範囲エラー\\(([0-9A-F]+)\\)$"), true}}},
+        {"verify-error", {{"warning", std::regex("^ベリファイエラー\\(([0-9A-F]+)\\)$"), true}}},
+        {"link-error", {{"error", std::regex("^line [0-9]+(\\([0-9]+\\))?: (ドライバ呼び出し|送信)エラー\\([0-9]+\\)$"), false}}},
+        {"line-lost", {{"error", std::regex("^line [0-9]+: (ドライバ呼び出し|送信|受信)エラー\\([0-9]+\\)$"), false}}},
+        {"open-failed",
+         {{"warning", std::regex("^デバイスとの通信ができません。"), false},
+          {"error", std::regex("^デバイスが認識できません。"), false}}},
+        {"unsupported-device", {{"warning", std::regex("^サポートされたデバイスではありません。$"), false}}},
+        {"file-unreadable", {{"warning", std::regex("^ファイルを開くことができません。$"), false}}},
+        {"file-format", {{"warning", std::regex("^データフォーマットが不正です。$"), false}}},
+        {"file-checksum", {{"warning", std::regex("^チェックサムエラー$"), false}}},
+        {"file-too-large", {{"warning", std::regex("^(ファイル)?データがデバイスのサイズを越えています。$"), false}}},
+        {"duplicate-board", {{"warning", std::regex("^複数台の .* が検出されました。"), false}}},
+        {"switch-port-set", {{"information", std::regex("^設定終了$"), false}}},
+        {"switch-port-failed", {{"information", std::regex("^設定失敗$"), false}}},
+    };
+    return kinds;
+}
+
+// A message's code must be one of the documented ones and fit its icon and
+// text, and its step must be the one the text shows.
+void CheckMessageCode(const JsonValue& message, const std::string& line) {
+    const auto kinds = MessageKinds().find(message["code"].text);
+    if (kinds == MessageKinds().end()) {
+        ADD_FAILURE() << "unknown message code: " << line;
+        return;
+    }
+    for (const MessageKind& kind : kinds->second) {
+        std::smatch shown;
+        const std::string& text = message["text"].text;
+        if (message["icon"].text != kind.icon || !std::regex_search(text, shown, kind.text)) continue;
+        if (kind.step) {
+            EXPECT_TRUE(message.Has("step") && message["step"].Integer() == std::stoll(shown[1].str(), nullptr, 16))
+                << line;
+        } else {
+            EXPECT_FALSE(message.Has("step")) << line;
+        }
+        return;
+    }
+    ADD_FAILURE() << "the text or icon is not one of its code: " << line;
+}
 
 }  // namespace
 
@@ -34,14 +110,9 @@ std::vector<JsonValue> JsonEvents(const std::string& out) {
         const auto keys = kEventKeys.find((*value)["event"].text);
         if (keys == kEventKeys.end()) {
             ADD_FAILURE() << "unknown event: " << line;
-        } else if (keys->first == "result") {
-            // A run adds how it ended, and where it failed.
-            const std::vector<std::string> given = value->Keys();
-            EXPECT_TRUE(given.size() <= kRunResultKeys.size() &&
-                        std::equal(given.begin(), given.end(), kRunResultKeys.begin()) && given.size() >= 2)
-                << line;
         } else {
-            EXPECT_EQ(value->Keys(), keys->second) << line;
+            EXPECT_TRUE(KeysInOrder(value->Keys(), keys->second)) << line;
+            if (keys->first == "message" && value->Has("code")) CheckMessageCode(*value, line);
         }
         events.push_back(*value);
     }
@@ -64,6 +135,13 @@ std::vector<std::string> MessageLines(const std::vector<JsonValue>& events) {
     std::vector<std::string> lines;
     for (const JsonValue& e : EventsNamed(events, "message")) lines.push_back(e["icon"].text + ":" + e["text"].text);
     return lines;
+}
+
+std::vector<std::string> MessageCodes(const std::vector<JsonValue>& events) {
+    std::vector<std::string> codes;
+    for (const JsonValue& e : EventsNamed(events, "message"))
+        codes.push_back(e["code"].text + (e.Has("step") ? ":" + std::to_string(e["step"].Integer()) : ""));
+    return codes;
 }
 
 JsonValue ResultEvent(const std::vector<JsonValue>& events) {

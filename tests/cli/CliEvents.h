@@ -16,6 +16,9 @@ std::vector<JsonValue> EventsNamed(const std::vector<JsonValue>& events, const s
 // "icon:text" of every message event, in order, as TestHost records them.
 std::vector<std::string> MessageLines(const std::vector<JsonValue>& events);
 
+// "code" or "code:step" of every message event, in order.
+std::vector<std::string> MessageCodes(const std::vector<JsonValue>& events);
+
 // The one result event; an empty value when there is none or more than one.
 JsonValue ResultEvent(const std::vector<JsonValue>& events);
 

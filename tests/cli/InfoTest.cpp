@@ -163,6 +163,7 @@ TEST(CliInfo, FillOfAFailingFileShowsTheCellsBeforeTheError) {
     // Both passes meet the error and say so, as the two passes of a run do.
     EXPECT_EQ(MessageLines(events), (std::vector<std::string>{"warning:データフォーマットが不正です。",
                                                               "warning:データフォーマットが不正です。"}));
+    EXPECT_EQ(MessageCodes(events), (std::vector<std::string>{"file-format", "file-format"}));
     const std::vector<JsonValue> cells = EventsNamed(events, "cells");
     ASSERT_EQ(cells.size(), 1u);
     ASSERT_EQ(cells[0]["runs"].items.size(), 1u);
@@ -179,6 +180,7 @@ TEST(CliInfo, FillRefusesAnImageNoRunCouldHold) {
     EXPECT_EQ(ImageEvent(events)["result"].Integer(), 1);
     EXPECT_EQ(MessageLines(events),
               std::vector<std::string>{"warning:ファイルデータがデバイスのサイズを越えています。"});
+    EXPECT_EQ(MessageCodes(events), std::vector<std::string>{"file-too-large"});
     EXPECT_TRUE(EventsNamed(events, "cells").empty());
     EXPECT_FALSE(ResultOk(events));
 }

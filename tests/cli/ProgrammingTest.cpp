@@ -28,6 +28,7 @@ TEST(CliFlash, ThroughADevicePathWritesTheFileWithFullEraseByDefault) {
     EXPECT_EQ(run.err, "");
     const std::vector<JsonValue> events = JsonEvents(run.out);
     EXPECT_EQ(MessageLines(events), std::vector<std::string>{"information:プログラミング終了"});
+    EXPECT_EQ(MessageCodes(events), std::vector<std::string>{"done"});
     EXPECT_TRUE(ResultOk(events));
 
     // Full erase covers the whole programmable Flash, 0x7C00 bytes in pages of 128.
@@ -82,6 +83,7 @@ TEST(CliFlash, RunFromResetKeepsTheMessageWholeInJsonAndOnOneLineForAPerson) {
     const std::vector<JsonValue> messages = EventsNamed(JsonEvents(json.out), "message");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0]["text"].text, kEndWithStart);
+    EXPECT_EQ(messages[0]["code"].text, "done-started");
     EXPECT_NE(json.out.find("ジャンプします。\\n\\nシリアル"), std::string::npos);
     EXPECT_TRUE(board.board.WaitForTranscript("-- start application"));
 
@@ -129,6 +131,7 @@ TEST(CliFlash, APortThatOpensNothingGetsTheWindowsMessageAndTheReason) {
         const std::vector<JsonValue> events = JsonEvents(run.out);
         EXPECT_EQ(MessageLines(events),
                   std::vector<std::string>{"warning:デバイスとの通信ができません。\n\n" + reason});
+        EXPECT_EQ(MessageCodes(events), std::vector<std::string>{"open-failed"});
         EXPECT_FALSE(ResultOk(events));
     }
     // A person reads it on one line.
@@ -147,6 +150,8 @@ TEST(CliFlash, ALineThatGoesAwayMidRunEndsItWithAnError) {
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back()["text"].text.rfind("通信", 0), 0u) << messages.back()["text"].text;
     for (const JsonValue& m : messages) EXPECT_NE(m["icon"].text, "information");
+    // The link tells of the lost line first; the step that was waiting adds its own.
+    EXPECT_EQ(messages.front()["code"].text, "line-lost") << messages.front()["text"].text;
     EXPECT_FALSE(ResultOk(events));
 }
 
@@ -160,19 +165,38 @@ TEST(CliRuns, TheRunsOutcomeDecidesTheExitStatusAndTheResultEvent) {
         const char* stage;    // nullptr when the run did not fail
         int64_t address;      // of the failing page, -1 when none is named
         const char* lastIcon; // of the last message, nullptr for none
+        std::vector<std::string> codes;  // "code" or "code:step" of each message
     };
+    // A plain mega328 page: the identity's 10 bytes, then an acknowledgement
+    // for each of the 4 pieces (bytes 11 to 14) and the result (byte 15).
+    const std::vector<std::string> pageWrite = {"flash", Fixture("blink.hex"), "--erase", "page"};
     const Case cases[] = {
-        {"flash succeeds", {}, {"flash", Fixture("blink.hex"), "--erase", "page"}, 0, "succeeded", nullptr, -1,
-         "information"},
-        {"file without data", {}, {"eeprom", ":00000001FF\n"}, 1, "nothing-to-do", nullptr, -1, nullptr},
+        {"flash succeeds", {}, pageWrite, 0, "succeeded", nullptr, -1, "information", {"done"}},
+        {"file without data", {}, {"eeprom", ":00000001FF\n"}, 1, "nothing-to-do", nullptr, -1, nullptr, {}},
         {"no boot loader answers", {"--silent-at", "1"}, {"flash", Fixture("blink.hex")}, 1, "failed", "identify", -1,
-         "warning"},
-        {"a page fails to verify", {"--verify-error-page", "0x80"}, {"flash", Fixture("blink.hex"), "--erase", "page"},
-         1, "failed", "write", 0x80, "warning"},
+         "warning", {"no-boot-loader"}},
+        {"a page fails to verify", {"--verify-error-page", "0x80"}, pageWrite, 1, "failed", "write", 0x80, "warning",
+         {"verify-error:1"}},
+        {"a block fails to verify", {"--verify-error-block", "0"}, {"eeprom", Fixture("blink.eep")}, 1, "failed",
+         "write", 0, "warning", {"verify-error:2"}},
+        {"the page's checksum is refused", {"--wrong-byte", "15:83"}, pageWrite, 1, "failed", "write", 0, "warning",
+         {"checksum-error:1"}},
+        {"the page's address is refused", {"--wrong-byte", "15:81"}, pageWrite, 1, "failed", "write", 0, "warning",
+         {"address-error:1"}},
+        {"a result no step expects", {"--wrong-byte", "15:99"}, pageWrite, 1, "failed", "write", 0, "warning",
+         {"unexpected-reply:4"}},
+        {"a masked block's address is refused", {"--wrong-byte", "11:41"}, {"eeprom", Fixture("blink.eep")}, 1,
+         "failed", "write", 0, "warning", {"address-error:4"}},
+        // The wait reports the silence; the step that waited adds its own report.
+        {"a piece is not acknowledged", {"--silent-at", "11"}, pageWrite, 1, "failed", "write", 0, "warning",
+         {"timeout:2", "unexpected-reply:2"}},
+        {"an identity of no board", {"--identity", "XX123456\\r\\n"}, pageWrite, 1, "failed", "identify", -1,
+         "warning", {"unsupported-device"}},
         // The board's verdict on the setting is an information box either way.
         {"setting not confirmed", {"--wrong-byte", "18:35"}, {"switch-port", "--pin", "PD2"}, 1, "failed", "confirm", -1,
-         "information"},
-        {"setting confirmed", {}, {"switch-port", "--pin", "PD2"}, 0, "succeeded", nullptr, -1, "information"},
+         "information", {"switch-port-failed"}},
+        {"setting confirmed", {}, {"switch-port", "--pin", "PD2"}, 0, "succeeded", nullptr, -1, "information",
+         {"switch-port-set"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,5 +215,6 @@ TEST(CliRuns, TheRunsOutcomeDecidesTheExitStatusAndTheResultEvent) {
         EXPECT_EQ(result.Has("address") ? result["address"].Integer() : -1, c.address);
         const std::vector<JsonValue> messages = EventsNamed(events, "message");
         EXPECT_EQ(messages.empty() ? "" : messages.back()["icon"].text, c.lastIcon ? c.lastIcon : "");
+        EXPECT_EQ(MessageCodes(events), c.codes);
     }
 }

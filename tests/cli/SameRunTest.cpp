@@ -3,6 +3,7 @@
 // messages and progress. The window's side runs through the recording host.
 #include <gtest/gtest.h>
 
+#include "app/cli/MessageCodeName.h"
 #include "programming/SwitchPortPins.h"
 #include "tests/cli/CliEvents.h"
 #include "tests/cli/CliProcess.h"
@@ -100,6 +101,15 @@ std::vector<std::string> WindowMessages(const TestHost& host) {
     return lines;
 }
 
+// What each of the window's messages reports, as the command line names it.
+std::vector<std::string> WindowCodes(const TestHost& host) {
+    std::vector<std::string> codes;
+    for (const MessageId& id : host.ids)
+        codes.push_back(MessageCodeName(id.code) +
+                        (id.step != MessageId::kNoStep ? ":" + std::to_string(id.step) : std::string()));
+    return codes;
+}
+
 void PrintTo(const SameRunCase& c, std::ostream* os) { *os << c.name; }
 
 class CliSameRun : public ::testing::TestWithParam<SameRunCase> {};
@@ -129,6 +139,7 @@ TEST_P(CliSameRun, PutsTheWindowsBytesOnTheWireAndShowsItsMessages) {
     EXPECT_EQ(cli.PcBytes(), window.PcBytes());
     EXPECT_EQ(cli.Sent("BL"), window.Sent("BL"));
     EXPECT_EQ(MessageLines(events), WindowMessages(window.host));
+    EXPECT_EQ(MessageCodes(events), WindowCodes(window.host));
     EXPECT_EQ(CliProgress(events), WindowProgress(window.host));
 }
 

@@ -67,6 +67,7 @@ TEST(CliSignals, InterruptFinishesThePageInFlightAndLeavesTheBoardReady) {
     EXPECT_EQ(run.status, 1);
     const std::vector<JsonValue> events = JsonEvents(run.out);
     EXPECT_EQ(MessageLines(events), std::vector<std::string>{"warning:中断しました。"});
+    EXPECT_EQ(MessageCodes(events), std::vector<std::string>{"interrupted"});
     const JsonValue result = ResultEvent(events);
     ASSERT_EQ(result.kind, JsonValue::Kind::Object);
     EXPECT_FALSE(result["ok"].boolean);

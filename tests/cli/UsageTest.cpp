@@ -29,6 +29,12 @@ const UsageCase kUsageCases[] = {
     {"SwitchPortUnknownPin", {"switch-port", "--port", "COM1", "--pin", "PC3"}, "pin 'PC3'"},
     {"SwitchPortWithoutPort", {"switch-port", "--pin", "PD2"}, "switch-port needs --port"},
     {"VersionWithArgument", {"--version", "detect"}, "--version takes no arguments"},
+    {"SamePortTwice", {"flash", "a.hex", "--port", "COM1", "--port", "COM2", "--port", "COM1"},
+     "--port COM1 given twice"},
+    {"SwitchPortOnTwoPorts", {"switch-port", "--port", "COM1", "--port", "COM2", "--pin", "PD2"},
+     "switch-port takes one --port"},
+    {"SwitchPortOnAll", {"switch-port", "--port", "all", "--pin", "PD2"}, "switch-port takes one --port"},
+    {"AllBesideOthers", {"eeprom", "a.eep", "--port", "all", "--port", "COM1"}, "--port all stands alone"},
 };
 
 void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
@@ -63,8 +69,8 @@ TEST(CliUsage, HelpNamesEverySubcommandAndTheExitStatus) {
         const CliRun run = RunCli(args);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
-        for (const char* text : {"detect", "info FILE [--fill]", "flash FILE --port ENTRY [--erase page|full|overwrite]",
-                                 "eeprom FILE --port ENTRY [--erase full|overwrite]",
+        for (const char* text : {"detect", "info FILE [--fill]", "flash FILE --port ENTRY... [--erase page|full|overwrite]",
+                                 "eeprom FILE --port ENTRY... [--erase full|overwrite]", "--port all",
                                  "switch-port --port ENTRY --pin PB5|PD2|PB7|PD7|PE7|PG4", "--json",
                                  "0 success, 1 the operation failed, 2 usage error"})
             EXPECT_NE(run.out.find(text), std::string::npos) << text;

@@ -90,4 +90,25 @@ TEST(DeviceDetection, AFailingIndexIsSkippedAndOnlyThreeAreAsked) {
     EXPECT_TRUE(sink.messages.empty());
 }
 
+TEST(DeviceDetection, AScanOfEveryDeviceSeesBoardsPastTheThirdAndStopsAfterTheLast) {
+    FtdiBoards boards;
+    for (const char* serial : {"ZQKV0168", "B7TR2", "C1", "ZQKV0128", "ZQKV0088", "ZQKV0088", "ZQKV0328"})
+        boards.AddUnopenable(serial, "P");
+    RecordingSink sink;
+    ftd2xx_test::RecordCalls(true);
+    // A failing index is skipped here too.
+    ftd2xx_test::FailNext("FT_ListDevices", FT_IO_ERROR);
+
+    std::vector<DeviceEntry> entries = BuildDeviceList(sink, DeviceScan::Every);
+    ASSERT_GE(entries.size(), 3u);
+    EXPECT_EQ(entries[0], (DeviceEntry{"ZQ-KV mega328", 3}));
+    EXPECT_EQ(entries[1], (DeviceEntry{"ZQ-KV mega128", 4}));
+    EXPECT_EQ(entries[2], (DeviceEntry{"COM1", 0}));
+    EXPECT_EQ(sink.messages, std::vector<RecordedMessage>{Duplicates("ZQ-KV mega88")});
+    ASSERT_EQ(sink.ids.size(), 1u);
+    EXPECT_EQ(sink.ids[0].code, MessageCode::DuplicateBoard);
+    // Seven devices and the index past them that finds none.
+    EXPECT_EQ(ftd2xx_test::Calls(), (std::vector<std::string>(8, "FT_ListDevices")));
+}
+
 }  // namespace

@@ -86,10 +86,14 @@ for case in "${cases[@]}"; do
 done
 
 # --port offers the entries detect lists with the device they lead to, and
-# no other: compared with detect's own listing in this folder.
+# no other: compared with detect's own listing in this folder. flash and
+# eeprom, which take several ports, offer "all" too.
 listed=$("$cli" detect | awk '{print $1}' | sort | paste -sd ' ')
+got=$(candidates switch-port --port "")
+[ "$got" = "$listed" ] || fail "switch-port --port<TAB>: got '$got', detect lists '$listed'"
+listed=$( (echo all; "$cli" detect | awk '{print $1}') | sort | paste -sd ' ')
 got=$(candidates flash blink.hex --port "")
-[ "$got" = "$listed" ] || fail "--port<TAB>: got '$got', detect lists '$listed'"
+[ "$got" = "$listed" ] || fail "--port<TAB>: got '$got', detect lists '$listed' and all"
 for entry in COM7 COM12; do
   [[ " $got " == *" $entry "* ]] || fail "--port<TAB> lacks $entry, which Kelvane.ini maps"
 done
@@ -121,7 +125,8 @@ chmod +x fake-cli
 program=$work/fake-cli
 # words | candidates, as they go back to the command line (escaped)
 boards=(
-  "flash;blink.hex;--port;|COM2 Odd\\ \\\"name\\\"\\ \\\\\\ here ZQ-KV\\ mega128 ZQ-KV\\ mega88"
+  "flash;blink.hex;--port;|COM2 Odd\\ \\\"name\\\"\\ \\\\\\ here ZQ-KV\\ mega128 ZQ-KV\\ mega88 all"
+  "switch-port;--port;|COM2 Odd\\ \\\"name\\\"\\ \\\\\\ here ZQ-KV\\ mega128 ZQ-KV\\ mega88"
   "switch-port;--port;Z|ZQ-KV\\ mega128 ZQ-KV\\ mega88"
   "switch-port;--port;ZQ-KV\\ mega8|ZQ-KV\\ mega88"
   "switch-port;--port;COM|COM2"

@@ -14,8 +14,9 @@ struct RecordedMessage {
 
 class RecordingSink : public MessageSink {
 public:
-    void ShowMessage(const std::string& text, MessageIcon icon) override {
+    void ShowMessage(const std::string& text, MessageIcon icon, MessageId id) override {
         messages.push_back({text, icon});
+        ids.push_back(id);
     }
     std::vector<std::string> Texts() const {
         std::vector<std::string> out;
@@ -23,4 +24,5 @@ public:
         return out;
     }
     std::vector<RecordedMessage> messages;
+    std::vector<MessageId> ids;  // the kind of each message, in the same order
 };

@@ -29,6 +29,7 @@ public:
     std::vector<std::string> events;
     std::vector<std::string> messages;  // message texts only
     std::vector<MessageIcon> icons;
+    std::vector<MessageId> ids;
     std::vector<Progress> progresses;
     std::vector<DeviceEntry> deviceList;
     int selected = -1;
@@ -49,11 +50,12 @@ public:
         selected = 0;
     }
 
-    void ShowMessage(const std::string& text, MessageIcon icon) override {
+    void ShowMessage(const std::string& text, MessageIcon icon, MessageId id) override {
         static const char* names[] = {"warning", "error", "information"};
         events.push_back(std::string("message:") + names[static_cast<int>(icon)] + ":" + text);
         messages.push_back(text);
         icons.push_back(icon);
+        ids.push_back(id);
     }
     void PumpMessage() override {
         ++pumps;
