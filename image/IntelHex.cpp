@@ -57,7 +57,7 @@ int ReadIntelHex(MessageSink& sink, LineReader& file, ImageBuffer* image, uint32
             ByteCursor bytes(line, kDataAt, sum);
             for (unsigned i = 0; i < count; ++i) {
                 if (!cells.Put(at, bytes.Next())) {
-                    sink.ShowMessage(kMessageHexExceedsDevice, MessageIcon::Warning, {MessageCode::FileTooLarge});
+                    sink.ShowMessage(kMessageFileExceedsDevice, MessageIcon::Warning, {MessageCode::FileTooLarge});
                     return 0;
                 }
                 ++at;

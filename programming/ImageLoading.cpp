@@ -1,11 +1,8 @@
 #include "programming/ImageLoading.h"
 
+#include "image/ImageMessages.h"
 #include "image/ReadImageFile.h"
 #include "programming/Protocol.h"
-
-namespace {
-constexpr char kBeyondDevice[] = "ファイルデータがデバイスのサイズを越えています。";
-}  // namespace
 
 RunOutcome MeasureImage(MessageSink& sink, const std::string& path, uint32_t& size) {
     uint32_t lowest = 0, highest = 0;
@@ -20,7 +17,7 @@ RunOutcome MeasureImage(MessageSink& sink, const std::string& path, uint32_t& si
 
 bool FitsWireAddresses(MessageSink& sink, uint32_t size) {
     if (size <= WIRE_ADDRESS_LIMIT) return true;
-    sink.ShowMessage(kBeyondDevice, MessageIcon::Warning, {MessageCode::FileTooLarge});
+    sink.ShowMessage(kMessageFileExceedsDevice, MessageIcon::Warning, {MessageCode::FileTooLarge});
     return false;
 }
 
@@ -28,7 +25,7 @@ std::unique_ptr<ImageBuffer> LoadImage(MessageSink& sink, const std::string& pat
                                        uint32_t capacity, uint32_t& size) {
     std::unique_ptr<ImageBuffer> image = ImageBuffer::Create(cells);
     if (!image) {
-        sink.ShowMessage(kBeyondDevice, MessageIcon::Warning, {MessageCode::FileTooLarge});
+        sink.ShowMessage(kMessageFileExceedsDevice, MessageIcon::Warning, {MessageCode::FileTooLarge});
         return nullptr;
     }
     uint32_t lowest = 0, highest = 0;

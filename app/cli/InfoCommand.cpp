@@ -14,7 +14,7 @@ bool RunInfo(const CliOptions& options, CCliHost& host, CliOutput& output) {
     std::unique_ptr<ImageBuffer> image = ImageBuffer::Create(summary.size);
     if (!image) {
         // Beyond the 24-bit addresses of the wire protocol: no run could hold it.
-        host.ShowMessage(kMessageHexExceedsDevice, MessageIcon::Warning, {MessageCode::FileTooLarge});
+        host.ShowMessage(kMessageFileExceedsDevice, MessageIcon::Warning, {MessageCode::FileTooLarge});
         return false;
     }
     uint32_t size = summary.size, lowest = 0, highest = 0;
