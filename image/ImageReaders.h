@@ -9,7 +9,7 @@
 
 #include "image/ImageBuffer.h"
 #include "image/LineFields.h"
-#include "platform/Host.h"
+#include "platform/MessageSink.h"
 
 int ReadIntelHex(MessageSink& sink, LineReader& file, ImageBuffer* image, uint32_t& size, uint32_t& lowest,
                  uint32_t& highest);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "image/ImageBuffer.h"
-#include "platform/Host.h"
+#include "platform/MessageSink.h"
 
 enum class ImageFormat { None, IntelHex, SRecord, AddressData };
 

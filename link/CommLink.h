@@ -10,7 +10,7 @@
 #include <string>
 
 #include "link/ftd2xx.h"
-#include "platform/Host.h"
+#include "platform/MessageSink.h"
 
 class SerialPort;
 

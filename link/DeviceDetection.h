@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/ComPortResolver.h"
-#include "platform/Host.h"
+#include "platform/MessageSink.h"
 #include "platform/UsbSerialEnumeration.h"
 
 // One entry of the list: a board (item = its DeviceTable row) or a COM port (item 0).

@@ -9,7 +9,7 @@
 #include "programming/Exchange.h"
 #include "programming/ImageLoading.h"
 #include "programming/ImageWalk.h"
-#include "programming/PageClass.h"
+#include "programming/PagePayload.h"
 #include "programming/Protocol.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "image/ImageBuffer.h"
-#include "platform/Host.h"
+#include "platform/MessageSink.h"
 #include "programming/RunOutcome.h"
 
 // Measuring pass. Succeeded with `size` one past the highest address the file

@@ -12,7 +12,7 @@
 
 #include "link/CommLink.h"
 #include "link/DeviceDetection.h"
-#include "platform/Host.h"
+#include "platform/MessageSink.h"
 #include "programming/RunOutcome.h"
 
 class ImageBuffer;

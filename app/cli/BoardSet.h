@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/cli/CliOptions.h"
-#include "platform/Host.h"
+#include "platform/MessageSink.h"
 
 // More than one --port, or --port all.
 bool IsBoardSet(const CliOptions& options);

@@ -10,7 +10,7 @@
 #include "app/cli/CellRuns.h"
 #include "image/ReadImageFile.h"
 #include "link/DeviceDetection.h"
-#include "platform/Host.h"
+#include "platform/MessageSink.h"
 #include "programming/RunOutcome.h"
 
 // The outcome of a measuring pass, as the reader left it.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Host.h"
+#include "platform/MessageSink.h"
 
 // The names the command line's message event gives to what a message
 // reports: stable English identifiers for scripts (listed in the README).

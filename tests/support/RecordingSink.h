@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Host.h"
+#include "platform/MessageSink.h"
 
 struct RecordedMessage {
     std::string text;

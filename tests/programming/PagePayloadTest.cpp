@@ -1,4 +1,4 @@
-#include "programming/PageClass.h"
+#include "programming/PagePayload.h"
 
 #include <gtest/gtest.h>
 

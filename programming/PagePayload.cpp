@@ -1,4 +1,4 @@
-#include "programming/PageClass.h"
+#include "programming/PagePayload.h"
 
 PageClass ClassifyCells(const uint16_t* cells, uint32_t count) {
     uint32_t present = 0;

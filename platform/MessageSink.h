@@ -1,5 +1,6 @@
-// The few services of the window that UI-free code needs: the message box.
-// The window shows it with wx; tests record it; the command line prints it.
+// What a message to the user is (its icon and its kind for programs) and the
+// sink that shows it: the window with wx, tests by recording, the command line
+// by printing.
 #pragma once
 
 #include <string>
