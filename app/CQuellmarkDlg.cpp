@@ -1,7 +1,9 @@
 #include "app/CQuellmarkDlg.h"
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include <wx/app.h>
@@ -18,8 +20,9 @@
 #include "app/Resource.h"
 #include "app/Version.h"
 #include "platform/ProcessSignals.h"
-#include "programming/CProgressDlg.h"
-#include "programming/CSetCheckPort.h"
+#include "app/CProgressDlg.h"
+#include "app/CSetCheckPort.h"
+#include "app/ToolkitTuning.h"
 #include "programming/EraseMode.h"
 #include "res/bitmap130.xpm"
 #include "res/icon128.xpm"
@@ -28,6 +31,9 @@
 namespace {
 constexpr int kTimerId = 1;
 constexpr int kTickMs = 100;  // timer 1
+// While replies stream in, GUI events and timers are still dispatched this
+// often (ms): repaints, the countdown tick and a close request stay prompt.
+constexpr long kQuietDispatchMs = 50;
 
 // Wakes the event loop when the open port has data; the data itself is read
 // by the waiting operation's own poll step.
@@ -78,6 +84,7 @@ CQuellmarkDlg::CQuellmarkDlg(wxWindow* parent)
     // to every control each time cost most of the window's CPU.
     wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
     wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
+    TurnOffAnimations();
     // The window is disabled while an operation runs; the window manager's
     // close request is then held and carried out when the operation ends.
     m_pCloseWatch = std::make_unique<DisabledCloseWatch>(*this, [this] {
@@ -318,16 +325,34 @@ void CQuellmarkDlg::ShowMessage(const std::string& text, MessageIcon icon, Messa
 }
 
 void CQuellmarkDlg::PumpMessage() {
-    // Sleep until a GUI event, data on the open port or timer 1's next tick
-    // (at most 100 ms away), then dispatch it: a silent board costs nothing.
-    WatchLinkFd();
-    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->DispatchTimeout(kTickMs);
-    if (wxTheApp) wxTheApp->ProcessPendingEvents();
+    // Sleep until data on the open port, a GUI event or timer 1's next tick
+    // is due (at most 100 ms away): a silent board costs nothing. Data for the
+    // run returns at once without a GUI loop iteration, which would cost more
+    // than the reply byte itself; GUI work is done when the display has
+    // events, and at least every kQuietDispatchMs while replies stream in.
+    const int linkFd = m_link.PollFd();
+    const int displayFd = linkFd >= 0 ? DisplayConnectionFd() : -1;
+    if (displayFd < 0) {
+        WatchLinkFd();
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->DispatchTimeout(kTickMs);
+        if (wxTheApp) wxTheApp->ProcessPendingEvents();
+        return;
+    }
+    StopWatchingLinkFd();
+    const auto sinceDispatch = std::chrono::steady_clock::now() - m_lastDispatch;
+    const long left = kQuietDispatchMs - std::chrono::duration_cast<std::chrono::milliseconds>(sinceDispatch).count();
+    if (left > 0) {
+        pollfd fds[2] = {{linkFd, POLLIN, 0}, {displayFd, POLLIN, 0}};
+        const int ready = ::poll(fds, 2, static_cast<int>(left));
+        if (ready > 0 && fds[0].revents != 0 && fds[1].revents == 0) return;
+    }
+    DispatchPending();
 }
 
 void CQuellmarkDlg::DispatchPending() {
     // What has arrived, and no more: a bounded number, so that a busy X
     // server cannot hold the run up.
+    m_lastDispatch = std::chrono::steady_clock::now();
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     for (int i = 0; loop && i < 64 && loop->Pending(); ++i) loop->Dispatch();
     if (wxTheApp) wxTheApp->ProcessPendingEvents();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class ImageBuffer {
@@ -14,8 +15,10 @@ public:
     static constexpr uint16_t kAbsent = 0xFFFF;
 
     // An image of `cells` cells, all absent; nullptr when `cells` exceeds
-    // kMaxCells or the memory cannot be had. Never throws.
-    static std::unique_ptr<ImageBuffer> Create(uint64_t cells);
+    // kMaxCells or the memory cannot be had. Never throws. Filling 32 MiB
+    // takes a tenth of a second where page faults are slow (virtual
+    // machines): `whileFilling`, when given, is called after every 2 MiB.
+    static std::unique_ptr<ImageBuffer> Create(uint64_t cells, const std::function<void()>& whileFilling = {});
 
     uint16_t* Cells() { return cells_.get(); }
     const uint16_t* Cells() const { return cells_.get(); }

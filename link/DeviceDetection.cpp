@@ -5,7 +5,6 @@
 
 #include "link/ftd2xx.h"
 #include "platform/IniFile.h"
-#include "programming/DeviceTable.h"
 
 namespace {
 
@@ -39,16 +38,16 @@ std::string DuplicateBoardsWarning(const std::string& name) {
 
 }  // namespace
 
-std::vector<DeviceEntry> BuildDeviceList(MessageSink& sink, DeviceScan scan) {
+std::vector<DeviceEntry> BuildDeviceList(const std::vector<KnownBoard>& boards, MessageSink& sink,
+                                         DeviceScan scan) {
     const std::vector<std::string> serials = ListSerialNumbers(scan);
     std::vector<DeviceEntry> entries;
-    for (int row = 1; row < DEVICE_COUNT; ++row) {
-        auto found = std::count(serials.begin(), serials.end(), DeviceSerialNumber[row]);
+    for (const KnownBoard& board : boards) {
+        auto found = std::count(serials.begin(), serials.end(), board.serialNumber);
         if (found == 1)
-            entries.push_back({DeviceTable[row].name, row});
+            entries.push_back({board.name, board.item});
         else if (found > 1)
-            sink.ShowMessage(DuplicateBoardsWarning(DeviceTable[row].name), MessageIcon::Warning,
-                             {MessageCode::DuplicateBoard});
+            sink.ShowMessage(DuplicateBoardsWarning(board.name), MessageIcon::Warning, {MessageCode::DuplicateBoard});
     }
     for (int n = 1; n <= kLastComPort; ++n) entries.push_back({"COM" + std::to_string(n), 0});
     return entries;

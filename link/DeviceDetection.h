@@ -10,7 +10,15 @@
 #include "platform/MessageSink.h"
 #include "platform/UsbSerialEnumeration.h"
 
-// One entry of the list: a board (item = its DeviceTable row) or a COM port (item 0).
+// A board the list looks for: its FTDI chip's serial number, and the entry it
+// gets when found (item > 0; the description FT_OpenEx opens it by).
+struct KnownBoard {
+    int item;
+    std::string name;
+    std::string serialNumber;
+};
+
+// One entry of the list: a board (item as its KnownBoard gives) or a COM port (item 0).
 struct DeviceEntry {
     std::string text;
     int item;
@@ -23,10 +31,11 @@ struct DeviceEntry {
 enum class DeviceScan { FirstThree, Every };
 
 // Asks the D2XX layer for the serial numbers of the devices `scan` names and
-// lists, in row order, each board model found exactly once. A model found
+// lists, in the order of `boards`, each board model found exactly once. A model found
 // more than once gets a warning through `sink` and no entry, since the boards
 // of one model share their description and could not be told apart on open.
-std::vector<DeviceEntry> BuildDeviceList(MessageSink& sink, DeviceScan scan = DeviceScan::FirstThree);
+std::vector<DeviceEntry> BuildDeviceList(const std::vector<KnownBoard>& boards, MessageSink& sink,
+                                         DeviceScan scan = DeviceScan::FirstThree);
 
 // The COM entries that section "Ports" of the settings file maps to a device
 // (COM3=/dev/serial/by-id/...), in number order.

@@ -10,6 +10,8 @@
 #include "platform/MessageSink.h"
 #include "programming/RunOutcome.h"
 
+class CQuellmarkCore;
+
 // Measuring pass. Succeeded with `size` one past the highest address the file
 // counts; NothingToDo for a file that gives no data (size 0); Failed at
 // ReadFile for a file that does not read (the reader has reported why).
@@ -25,6 +27,7 @@ bool FitsWireAddresses(MessageSink& sink, uint32_t size);
 // address. Null after a failure: memory that cannot be had (reported here), a
 // file that no longer reads (the reader reported it), or a file that has
 // grown past `capacity` since it was measured (a walk over it would read
-// past the image).
-std::unique_ptr<ImageBuffer> LoadImage(MessageSink& sink, const std::string& path, uint64_t cells,
+// past the image). The window's events are dispatched while a large image
+// is prepared.
+std::unique_ptr<ImageBuffer> LoadImage(CQuellmarkCore& core, const std::string& path, uint64_t cells,
                                        uint32_t capacity, uint32_t& size);

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 
+#include "programming/PumpPacer.h"
 #include "programming/QuellmarkCore.h"
 #include "programming/RunOutcome.h"
 
@@ -15,19 +15,11 @@
 // between units only: the boot loader is never left inside a command.
 template <typename Step>
 RunOutcome WalkImage(CQuellmarkCore& core, uint32_t size, uint32_t unit, ProgressDisplay& progress, Step step) {
-    using Clock = std::chrono::steady_clock;
-    // Units with a reply wait pump messages there; a stretch without data
-    // (a million empty blocks before one far out) must not freeze the window.
-    // Half the 100 ms that a person notices, so that a slow unit cannot
-    // push a gap past it; the first dispatch comes before the first unit.
-    constexpr auto kPumpInterval = std::chrono::milliseconds(50);
-    Clock::time_point pumped = Clock::now() - kPumpInterval;
+    // Units with a reply wait pump messages there; empty units send nothing.
+    PumpPacer pacer(core);
     uint32_t remaining = size;
     for (uint32_t address = 0; remaining > 0; address += unit) {
-        if (const Clock::time_point now = Clock::now(); now - pumped >= kPumpInterval) {
-            core.DispatchPending();
-            pumped = now;
-        }
+        pacer.Tick();
         if (core.InterruptRequested()) {
             core.ShowMessage("中断しました。", MessageIcon::Warning, {MessageCode::Interrupted});
             return RunOutcome::FailedAt(RunStep::Interrupted, address);

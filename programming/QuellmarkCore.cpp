@@ -1,6 +1,6 @@
 #include "programming/QuellmarkCore.h"
 
-#include "link/DeviceDetection.h"
+#include "programming/KnownBoards.h"
 
 CQuellmarkCore::CQuellmarkCore() : m_link(*this) {}
 
@@ -17,7 +17,7 @@ void CQuellmarkCore::EndBusy() {
 }
 
 void CQuellmarkCore::DetectDevices() {
-    const std::vector<DeviceEntry> entries = BuildDeviceList(*this);
+    const std::vector<DeviceEntry> entries = BuildDeviceList(KnownBoards(), *this);
     FillDeviceList(entries);
     m_nDevice = SelectedDeviceItem();
 }

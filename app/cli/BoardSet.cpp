@@ -24,6 +24,7 @@
 #include "link/DeviceDetection.h"
 #include "platform/ProcessSignals.h"
 #include "programming/DeviceTable.h"
+#include "programming/KnownBoards.h"
 #include "programming/ProgressPercent.h"
 
 namespace {
@@ -220,7 +221,7 @@ bool IsBoardSet(const CliOptions& options) {
 
 std::vector<std::string> AllPorts(MessageSink& sink) {
     std::vector<std::string> ports;
-    for (const DeviceEntry& entry : BuildDeviceList(sink, DeviceScan::Every))
+    for (const DeviceEntry& entry : BuildDeviceList(KnownBoards(), sink, DeviceScan::Every))
         if (entry.item > 0) ports.push_back(entry.text);
     for (const std::string& com : ConfiguredComPorts(kIniPath)) ports.push_back(com);
     return ports;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 
@@ -42,6 +43,9 @@ double CpuSeconds() {
 
 struct Measure {
     double wall = 0, cpu = 0;
+    // From the start to the end message's box (after it the run waits for a
+    // person's OK): the run as its user sees it.
+    double boxWall = -1, boxCpu = -1;
 };
 
 // Runs `operation` inside the window's modal loop, with COM1 mapped to the board.
@@ -50,15 +54,21 @@ Measure InWindow(const std::string& pty, const std::function<void(CQuellmarkDlg&
     WindowRun run;
     run.dir.Write("Kelvane.ini", "[Ports]\nCOM1=" + pty + "\n");
     Measure m;
+    auto start = std::chrono::steady_clock::now();
+    double cpu = 0;
+    const auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    answers.onBox = [&](const DialogAnswerer::Box&) {
+        m.boxWall = since();
+        m.boxCpu = CpuSeconds() - cpu;
+    };
     run.Run([&](CQuellmarkDlg& d) {
         prepare(d);
-        const auto start = std::chrono::steady_clock::now();
-        const double cpu = CpuSeconds();
+        start = std::chrono::steady_clock::now();
+        cpu = CpuSeconds();
         operation(d);
         m.cpu = CpuSeconds() - cpu;
-        m.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        m.wall = since();
     });
-    (void)answers;
     return m;
 }
 
@@ -91,6 +101,8 @@ bool WholeFlash(const char* chip, int row) {
                 "ratio %.3f; CPU %.3f s = %.1f %% of one core; %s\n",
                 chip, bytes, pages, m.wall, limit, wireBytes * kByteSeconds, pages * kPageSeconds,
                 m.wall / limit, m.cpu, 100.0 * m.cpu / m.wall, ok ? "programmed" : "FAILED");
+    std::printf("         up to the end message: wall %.3f s, ratio %.3f; CPU %.3f s = %.1f %% of one core\n",
+                m.boxWall, m.boxWall / limit, m.boxCpu, 100.0 * m.boxCpu / m.boxWall);
     return ok;
 }
 
@@ -149,10 +161,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     wxTheApp->SetAppName("Tavrin");
-    bool ok = SilentIdentification();
-    ok = WholeFlash("mega88", 1) && ok;
-    ok = WholeFlash("mega328", 3) && ok;
-    ok = SparseEeprom() && ok;
+    // Names on the command line pick measurements (silent, mega88, mega328,
+    // sparse), for a profiler; none runs them all.
+    const auto wanted = [&](const char* name) {
+        if (argc < 2) return true;
+        for (int i = 1; i < argc; ++i)
+            if (std::strcmp(argv[i], name) == 0) return true;
+        return false;
+    };
+    bool ok = true;
+    if (wanted("silent")) ok = SilentIdentification() && ok;
+    if (wanted("mega88")) ok = WholeFlash("mega88", 1) && ok;
+    if (wanted("mega328")) ok = WholeFlash("mega328", 3) && ok;
+    if (wanted("sparse")) ok = SparseEeprom() && ok;
     wxEntryCleanup();
     return ok ? 0 : 1;
 }

@@ -10,7 +10,7 @@
 #include <wx/app.h>
 #include <wx/event.h>
 
-#include "programming/CProgressDlg.h"
+#include "app/CProgressDlg.h"
 
 class ProgressWatch : public wxEventFilter {
 public:

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Resource.h"
-#include "programming/CSetCheckPort.h"
+#include "app/CSetCheckPort.h"
 #include "tests/app/BoardWindow.h"
 
 namespace {

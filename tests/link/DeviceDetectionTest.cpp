@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "link/ftd2xx.h"
+#include "programming/KnownBoards.h"
 #include "tests/link/FtdiBoards.h"
 #include "tests/support/RecordingSink.h"
 
@@ -43,7 +44,7 @@ TEST_P(DeviceDetectionTest, ListsBoardsFoundOnceInRowOrderThenTheComPorts) {
 
     std::vector<DeviceEntry> expected = c.boards;
     for (const DeviceEntry& com : ComEntries()) expected.push_back(com);
-    EXPECT_EQ(BuildDeviceList(sink), expected);
+    EXPECT_EQ(BuildDeviceList(KnownBoards(), sink), expected);
     EXPECT_EQ(sink.messages, c.messages);
 }
 
@@ -81,7 +82,7 @@ TEST(DeviceDetection, AFailingIndexIsSkippedAndOnlyThreeAreAsked) {
     ftd2xx_test::RecordCalls(true);
     ftd2xx_test::FailNext("FT_ListDevices", FT_IO_ERROR);
 
-    std::vector<DeviceEntry> entries = BuildDeviceList(sink);
+    std::vector<DeviceEntry> entries = BuildDeviceList(KnownBoards(), sink);
     ASSERT_GE(entries.size(), 3u);
     EXPECT_EQ(entries[0], (DeviceEntry{"ZQ-KV mega168", 2}));
     EXPECT_EQ(entries[1], (DeviceEntry{"ZQ-KV mega328", 3}));
@@ -99,7 +100,7 @@ TEST(DeviceDetection, AScanOfEveryDeviceSeesBoardsPastTheThirdAndStopsAfterTheLa
     // A failing index is skipped here too.
     ftd2xx_test::FailNext("FT_ListDevices", FT_IO_ERROR);
 
-    std::vector<DeviceEntry> entries = BuildDeviceList(sink, DeviceScan::Every);
+    std::vector<DeviceEntry> entries = BuildDeviceList(KnownBoards(), sink, DeviceScan::Every);
     ASSERT_GE(entries.size(), 3u);
     EXPECT_EQ(entries[0], (DeviceEntry{"ZQ-KV mega328", 3}));
     EXPECT_EQ(entries[1], (DeviceEntry{"ZQ-KV mega128", 4}));

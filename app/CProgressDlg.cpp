@@ -1,4 +1,4 @@
-#include "programming/CProgressDlg.h"
+#include "app/CProgressDlg.h"
 
 #include <algorithm>
 
@@ -43,7 +43,7 @@ CProgressDlg::CProgressDlg(wxWindow* owner) : m_hWaitCursor(wxCURSOR_WAIT), m_re
     SetClientSize(DluSize(this, 223, 52));
     m_progress = new wxGauge(this, IDC_PROGRESS, 100, DluPos(this, 12, 28), DluSize(this, 199, 11),
                              wxGA_HORIZONTAL | wxGA_SMOOTH);
-    m_percent = new wxStaticText(this, IDC_STATIC_PERCENT, U8("スタティック"), DluPos(this, 53, 10),
+    m_percent = new wxGenericStaticText(this, IDC_STATIC_PERCENT, U8("スタティック"), DluPos(this, 53, 10),
                                  DluSize(this, 118, 10), wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
     SetEscapeId(wxID_NONE);
     SetAffirmativeId(wxID_NONE);
@@ -51,6 +51,10 @@ CProgressDlg::CProgressDlg(wxWindow* owner) : m_hWaitCursor(wxCURSOR_WAIT), m_re
     m_progress->SetCursor(m_hWaitCursor);
     m_percent->SetCursor(m_hWaitCursor);
     m_percent->SetLabel(wxEmptyString);
+    // The theme's colours, looked up once: asked for at every repaint they
+    // would be read from a GTK style context each time.
+    m_percent->SetForegroundColour(m_percent->GetForegroundColour());
+    m_percent->SetBackgroundColour(GetBackgroundColour());
     CentreOnParent();
 }
 

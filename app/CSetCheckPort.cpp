@@ -1,4 +1,4 @@
-#include "programming/CSetCheckPort.h"
+#include "app/CSetCheckPort.h"
 
 #include <algorithm>
 #include <utility>

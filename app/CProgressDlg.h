@@ -9,7 +9,7 @@
 #include <wx/cursor.h>
 #include <wx/dialog.h>
 #include <wx/gauge.h>
-#include <wx/stattext.h>
+#include <wx/generic/stattextg.h>
 #include <wx/timer.h>
 
 #include "programming/QuellmarkCore.h"
@@ -33,7 +33,9 @@ public:
     void KeepAbove(bool above);
 
     wxGauge* m_progress = nullptr;
-    wxStaticText* m_percent = nullptr;
+    // Drawn by wxWidgets itself: a native label asks the whole window to lay
+    // itself out again at every change, a round trip to the X server each time.
+    wxGenericStaticText* m_percent = nullptr;
     int32_t m_nTotal = 0;
     wxCursor m_hWaitCursor;
 

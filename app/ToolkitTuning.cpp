@@ -1,0 +1,19 @@
+#include "app/ToolkitTuning.h"
+
+#include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
+
+void TurnOffAnimations() {
+    if (GtkSettings* settings = gtk_settings_get_default())
+        g_object_set(settings, "gtk-enable-animations", FALSE, nullptr);
+}
+
+int DisplayConnectionFd() {
+#ifdef GDK_WINDOWING_X11
+    GdkDisplay* display = gdk_display_get_default();
+    if (display && GDK_IS_X11_DISPLAY(display)) return ConnectionNumber(gdk_x11_display_get_xdisplay(display));
+#endif
+    return -1;
+}
