@@ -1,25 +1,41 @@
-# Shared by the scripts: install what the build and the tests need on a fresh
-# Debian 12 machine, then configure and build. Source it; do not run it.
+# Shared by the scripts: install what each of them needs on a fresh Debian 12
+# machine, then configure and build. Source it; do not run it.
 
 TAVRIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
-# The programs with their manual pages and icons.
-TAVRIN_BUILD_PACKAGES=(build-essential cmake pkg-config libwxgtk3.2-dev libgtk-3-dev scdoc python3)
+# The two programs built without the tests: a compiler, CMake, wxWidgets, GTK
+# (the window's own window-manager calls; libwxgtk3.2-dev does not bring its
+# headers) and the header-only JSON and option libraries of tavrin-cli.
+TAVRIN_PROGRAM_PACKAGES=(build-essential cmake pkg-config libwxgtk3.2-dev libgtk-3-dev nlohmann-json3-dev libcli11-dev)
+
+# ... and everything they install: the manual pages (scdoc) and the PNG icons
+# of the icon theme (python3). The README names this list for a build from
+# source; scripts/check-fresh-build checks it on a fresh Debian 12.
+TAVRIN_BUILD_PACKAGES=("${TAVRIN_PROGRAM_PACKAGES[@]}" scdoc python3)
+
+# scripts/run: the programs and a font for the window's Japanese text. A
+# virtual X server is added when there is no display.
+TAVRIN_RUN_PACKAGES=("${TAVRIN_PROGRAM_PACKAGES[@]}" fonts-ipafont-gothic)
+TAVRIN_HEADLESS_PACKAGES=(xvfb xauth)
+
+# The AVR tool chain for our boot loader and the sample firmware, and
+# libsimavr for the simulated chip that runs them.
+TAVRIN_AVR_PACKAGES=(gcc-avr avr-libc binutils-avr libsimavr-dev libelf-dev)
 
 # scripts/package: CPack's DEB generator finds the runtime dependencies with
 # dpkg-shlibdeps (dpkg-dev) after telling the programs by `file`.
 TAVRIN_PACKAGE_TOOLS=("${TAVRIN_BUILD_PACKAGES[@]}" dpkg-dev file)
 
+# Everything the tests need (scripts/test).
 TAVRIN_PACKAGES=(
   "${TAVRIN_PACKAGE_TOOLS[@]}"
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev googletest
-  xvfb xauth x11-utils xdotool imagemagick openbox libx11-dev
-  gcc-avr avr-libc binutils-avr srecord
-  libsimavr-dev libelf-dev simavr
+  "${TAVRIN_HEADLESS_PACKAGES[@]}" x11-utils xdotool imagemagick openbox libx11-dev
+  "${TAVRIN_AVR_PACKAGES[@]}" srecord simavr
 )
 
-# Everything the build, the tests and the demo need, and the packages given.
+# Everything the tests need, and the packages given.
 tavrin_install_packages() {
   tavrin_install_only "${TAVRIN_PACKAGES[@]}" "$@"
 }
@@ -40,9 +56,11 @@ tavrin_install_only() {
 }
 
 # tavrin_build BUILD_DIR [cmake options...]
+# CMake's own progress is hidden; its warnings, errors and the summary of what
+# is built are shown.
 tavrin_build() {
   local dir=$1
   shift
-  cmake -S "$TAVRIN_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S "$TAVRIN_ROOT" -B "$dir" --log-level=NOTICE -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
   cmake --build "$dir" -j"$(nproc)"
 }
