@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "link/ftd2xx.h"
-#include "tests/link/FtdiBoards.h"
+#include "tests/support/ftdi/FtdiBoards.h"
 #include "tests/support/RecordingSink.h"
 
 // Readable failure output.
