@@ -16,9 +16,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "tests/firmware/BootLoaderLink.h"
-#include "tests/firmware/FirmwareChips.h"
-#include "tests/firmware/SimulatedChip.h"
+#include "tests/support/protocol/BootLoaderLink.h"
+#include "tests/support/firmware/FirmwareChips.h"
+#include "tests/support/firmware/SimulatedChip.h"
 
 namespace {
 

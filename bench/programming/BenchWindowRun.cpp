@@ -24,10 +24,10 @@
 #include <wx/timer.h>
 
 #include "programming/DeviceTable.h"
-#include "tests/app/GuiSupport.h"
+#include "tests/support/gui/GuiSupport.h"
 #include "tests/support/HexText.h"
 #include "bench/support/QuietBoard.h"
-#include "tests/support/VirtualBoard.h"
+#include "tests/support/virtual-board/VirtualBoard.h"
 
 namespace {
 

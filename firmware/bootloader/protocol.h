@@ -1,4 +1,7 @@
-/* The bytes that cross the serial line between the PC and the boot loader. */
+/* The bytes that cross the serial line between the PC and the boot loader.
+ * Written here from the protocol and not shared with the tool's
+ * programming/Protocol.h on purpose: the boot loader is an independent peer
+ * of the PC side, and the tests check the two against each other. */
 #ifndef PROTOCOL_H
 #define PROTOCOL_H
 

@@ -4,8 +4,8 @@
 
 #include "app/Resource.h"
 #include "link/DeviceDetection.h"
-#include "tests/app/GuiSupport.h"
-#include "tests/link/FtdiBoards.h"
+#include "tests/support/gui/GuiSupport.h"
+#include "tests/support/ftdi/FtdiBoards.h"
 
 // Readable failure output.
 void PrintTo(const DeviceEntry& e, std::ostream* out) { *out << "{" << e.text << ", " << e.item << "}"; }

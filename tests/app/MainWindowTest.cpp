@@ -6,7 +6,7 @@
 #include <wx/uiaction.h>
 
 #include "app/Resource.h"
-#include "tests/app/GuiSupport.h"
+#include "tests/support/gui/GuiSupport.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Resource.h"
-#include "tests/app/BoardWindow.h"
-#include "tests/app/ProgressWatch.h"
+#include "tests/support/gui/BoardWindow.h"
+#include "tests/support/gui/ProgressWatch.h"
 
 namespace {
 

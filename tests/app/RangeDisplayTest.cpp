@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <wx/filedlg.h>
 
-#include "tests/app/GuiSupport.h"
-#include "tests/link/FtdiBoards.h"
+#include "tests/support/gui/GuiSupport.h"
+#include "tests/support/ftdi/FtdiBoards.h"
 #include "tests/support/HexText.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "app/Resource.h"
 #include "app/CSetCheckPort.h"
-#include "tests/app/BoardWindow.h"
+#include "tests/support/gui/BoardWindow.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 
 #include "app/Resource.h"
 #include "app/Version.h"
-#include "tests/app/BoardWindow.h"
-#include "tests/app/ProgressWatch.h"
+#include "tests/support/gui/BoardWindow.h"
+#include "tests/support/gui/ProgressWatch.h"
 #include "tests/desktop/WindowManager.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "tests/cli/CliEvents.h"
 #include "tests/e2e/FlashRunTest.h"
 #include "tests/e2e/SameMemory.h"
-#include "tests/firmware/BootLoaderLink.h"
+#include "tests/support/protocol/BootLoaderLink.h"
 #include "tests/support/HexText.h"
 
 namespace {

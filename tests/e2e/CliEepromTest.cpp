@@ -3,7 +3,7 @@
 #include "tests/cli/CliEvents.h"
 #include "tests/e2e/ChipAndModeTest.h"
 #include "tests/e2e/SameMemory.h"
-#include "tests/firmware/FirmwareTest.h"
+#include "tests/support/firmware/FirmwareTest.h"
 
 namespace {
 

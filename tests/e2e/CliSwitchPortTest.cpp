@@ -4,7 +4,7 @@
 
 #include "tests/cli/CliEvents.h"
 #include "tests/e2e/SimulatedChipTest.h"
-#include "tests/firmware/BootLoaderLink.h"
+#include "tests/support/protocol/BootLoaderLink.h"
 
 namespace {
 

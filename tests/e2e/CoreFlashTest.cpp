@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/FlashRunTest.h"
-#include "tests/support/TestHost.h"
+#include "tests/support/HostRun.h"
 
 namespace {
 
@@ -15,10 +15,8 @@ TEST_P(CoreFlash, ProgramsTheSameFlashAsTheCommandLine) {
     host.m_strIniPath = Path("Kelvane.ini");
     host.m_link.SetIniPath(host.m_strIniPath);
     host.SelectEntry(chip.PortPath());
-    host.m_strFlashFile = GreetingHex(Chip());
-    host.m_nFlashErase = static_cast<std::int32_t>(Mode());
     host.runFromReset = true;
-    host.ProgramFlash();
+    PerformRun(host, {RunKind::Flash, GreetingHex(Chip()), static_cast<std::int32_t>(Mode())});
     EXPECT_EQ(host.messages, std::vector<std::string>{kStartMessage});
     EXPECT_EQ(host.icons, std::vector<MessageIcon>{MessageIcon::Information});
     ExpectGreetingAndFlash(chip);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/e2e/EraseMode.h"
-#include "tests/firmware/FirmwareChips.h"
+#include "tests/support/firmware/FirmwareChips.h"
 
 using Bytes = std::vector<std::uint8_t>;
 // The bytes a file gives, by address.

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "tests/e2e/SameMemory.h"
-#include "tests/firmware/FirmwareTest.h"
+#include "tests/support/firmware/FirmwareTest.h"
 
 std::vector<std::string> FlashRunTest::EarlierProgramArguments(const std::string& bootLoaderHex,
                                                                const std::vector<std::string>& extra) {

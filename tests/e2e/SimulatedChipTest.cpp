@@ -2,7 +2,7 @@
 
 #include "tests/cli/CliEvents.h"
 #include "tests/cli/CliProcess.h"
-#include "tests/firmware/FirmwareTest.h"
+#include "tests/support/firmware/FirmwareTest.h"
 
 std::vector<std::string> SimulatedChipTest::SimArguments(const FirmwareChip& chip,
                                                           const std::vector<std::string>& options) const {

@@ -8,8 +8,8 @@
 
 #include "tests/cli/JsonValue.h"
 #include "tests/e2e/ExpectedMemory.h"
-#include "tests/firmware/FirmwareChips.h"
-#include "tests/firmware/SimulatedChip.h"
+#include "tests/support/firmware/FirmwareChips.h"
+#include "tests/support/firmware/SimulatedChip.h"
 #include "tests/support/TempDir.h"
 
 // What tavrin-cli --json reported, its lines checked as they were read.

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <stdlib.h>
 
-#include "tests/firmware/FirmwareChips.h"
-#include "tests/firmware/SimulatedChip.h"
+#include "tests/support/firmware/FirmwareChips.h"
+#include "tests/support/firmware/SimulatedChip.h"
 #include "tools/avr-sim/Options.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/firmware/BootLoaderLink.h"
-#include "tests/firmware/FirmwareTest.h"
+#include "tests/support/protocol/BootLoaderLink.h"
+#include "tests/support/firmware/FirmwareTest.h"
 
 namespace {
 

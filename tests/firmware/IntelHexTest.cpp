@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#include "tests/firmware/FirmwareTest.h"
+#include "tests/support/firmware/FirmwareTest.h"
 #include "tools/avr-sim/IntelHex.h"
 
 namespace {

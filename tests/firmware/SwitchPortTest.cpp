@@ -1,8 +1,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "tests/firmware/BootLoaderLink.h"
-#include "tests/firmware/FirmwareTest.h"
+#include "tests/support/protocol/BootLoaderLink.h"
+#include "tests/support/firmware/FirmwareTest.h"
 
 namespace {
 

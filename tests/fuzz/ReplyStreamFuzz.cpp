@@ -49,17 +49,9 @@ ReplyRunOutcome Run(const uint8_t header[kHeader], ScriptedHost& host) {
     const uint8_t mode = header[1];
     host.slice = header[2];
     host.runFromReset = (header[0] & 0x80) != 0;
-    host.m_strFlashFile = Files().flash;
-    host.m_strEepromFile = Files().eeprom;
-    host.m_nFlashErase = mode % 3;
-    host.m_nEepromErase = mode % 2;
-    host.switchPortDialogResult = (mode & 0x0F) + (1 << 16);
-    RunOutcome run;
-    switch (outcome.kind) {
-    case RunKind::Flash: run = host.ProgramFlash(); break;
-    case RunKind::Eeprom: run = host.ProgramEeprom(); break;
-    case RunKind::SwitchPort: run = host.SetSwitchPort(); break;
-    }
+    const bool flash = outcome.kind == RunKind::Flash;
+    const RunOutcome run = PerformRun(host, {outcome.kind, flash ? Files().flash : Files().eeprom,
+                                             flash ? mode % 3 : mode % 2, (mode & 0x0F) + (1 << 16)});
     outcome.succeeded = run.Succeeded();
     host.Collect();
     outcome.messages = host.messages;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-enum class RunKind : uint8_t { Flash = 0, Eeprom = 1, SwitchPort = 2 };
+#include "tests/support/HostRun.h"
 
 struct ReplyRunOutcome {
     RunKind kind = RunKind::Flash;

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/link/LinkSteps.h"
-#include "tests/platform/PtyPair.h"
+#include "tests/support/platform/PtyPair.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/RecordingSink.h"
 

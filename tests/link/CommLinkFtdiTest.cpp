@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/link/FtdiBoards.h"
+#include "tests/support/ftdi/FtdiBoards.h"
 #include "tests/link/LinkSteps.h"
 #include "tests/support/RecordingSink.h"
 

@@ -6,7 +6,7 @@
 
 #include "link/ftd2xx.h"
 #include "programming/KnownBoards.h"
-#include "tests/link/FtdiBoards.h"
+#include "tests/support/ftdi/FtdiBoards.h"
 #include "tests/support/RecordingSink.h"
 
 // Readable failure output.

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/link/FtdiBoards.h"
+#include "tests/support/ftdi/FtdiBoards.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "link/CommLink.h"
-#include "tests/platform/PtyPair.h"
+#include "tests/support/platform/PtyPair.h"
 
 // Polls as a reply wait does until `count` bytes are available; returns what
 // is available when it stops. Sleeps on the port when a pass brought nothing

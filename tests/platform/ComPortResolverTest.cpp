@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/FakeSysfs.h"
+#include "tests/support/platform/FakeSysfs.h"
 #include "tests/support/TempDir.h"
 
 namespace {

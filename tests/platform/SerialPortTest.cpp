@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/PtyPair.h"
+#include "tests/support/platform/PtyPair.h"
 #include "tests/support/TempDir.h"
 
 namespace {

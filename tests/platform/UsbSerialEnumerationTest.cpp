@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/FakeSysfs.h"
+#include "tests/support/platform/FakeSysfs.h"
 #include "tests/support/TempDir.h"
 
 // Readable failure output.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "programming/Protocol.h"
-#include "tests/programming/BoardRun.h"
+#include "tests/support/virtual-board/BoardRun.h"
 
 TEST(EepromRun, FullEraseWritesEveryBlock) {
     BoardRun run("mega88");

@@ -3,7 +3,7 @@
 // takes 1 to 10.
 #include <gtest/gtest.h>
 
-#include "tests/programming/BoardRun.h"
+#include "tests/support/virtual-board/BoardRun.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "programming/Protocol.h"
-#include "tests/programming/BoardRun.h"
+#include "tests/support/HostRun.h"
+#include "tests/support/virtual-board/BoardRun.h"
 
 namespace {
 
@@ -15,39 +16,27 @@ std::vector<uint8_t> Slice(const std::vector<uint8_t>& v, size_t from, size_t co
     return {v.begin() + static_cast<std::ptrdiff_t>(from), v.begin() + static_cast<std::ptrdiff_t>(from + count)};
 }
 
-enum class Memory { Flash, Eeprom };
-
-RunOutcome Program(BoardRun& run, Memory memory, const std::map<uint32_t, uint8_t>& bytes) {
-    if (memory == Memory::Flash) {
-        run.FlashFile(bytes);
-        return run.host.ProgramFlash();
-    }
-    run.EepromFile(bytes);
-    return run.host.ProgramEeprom();
-}
-
 }  // namespace
 
 TEST(RunLimits, NothingIsSentForAnImageThatReachesPastTheWiresAddresses) {
     struct Case {
-        Memory memory;
+        RunKind memory;
         uint32_t address;       // the file's one byte
         bool refused;           // before any page or block, by the PC
         uint8_t header[4];      // else: the masked write that goes out
         const char* message;    // else: the board's refusal
     };
     const Case cases[] = {
-        {Memory::Flash, 0x1000000, true, {}, nullptr},
-        {Memory::Eeprom, 0x1000000, true, {}, nullptr},
-        {Memory::Flash, 0x0FFFFFF, false, {CMD_WRITE_FLASH_MASKED, 0xFF, 0xFF, 0xC0}, "アドレス範囲エラー(3)"},
-        {Memory::Eeprom, 0x0FFFFFF, false, {CMD_WRITE_EEPROM_MASKED, 0xFF, 0xFF, 0xF0}, "アドレス範囲エラー(4)"},
+        {RunKind::Flash, 0x1000000, true, {}, nullptr},
+        {RunKind::Eeprom, 0x1000000, true, {}, nullptr},
+        {RunKind::Flash, 0x0FFFFFF, false, {CMD_WRITE_FLASH_MASKED, 0xFF, 0xFF, 0xC0}, "アドレス範囲エラー(3)"},
+        {RunKind::Eeprom, 0x0FFFFFF, false, {CMD_WRITE_EEPROM_MASKED, 0xFF, 0xFF, 0xF0}, "アドレス範囲エラー(4)"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.memory == Memory::Flash ? "Flash " : "EEPROM ") << std::hex << c.address);
+        SCOPED_TRACE(testing::Message() << (c.memory == RunKind::Flash ? "Flash " : "EEPROM ") << std::hex << c.address);
         BoardRun run("mega88");
-        run.host.m_nFlashErase = 0;
-        run.host.m_nEepromErase = 0;
-        const RunOutcome outcome = Program(run, c.memory, {{c.address, 0x5A}});
+        const std::string file = run.dir.Write("image.hex", IntelHex({{c.address, 0x5A}}));
+        const RunOutcome outcome = PerformRun(run.host, {c.memory, file});
         EXPECT_EQ(outcome.end, RunEnd::Failed);
         const std::vector<uint8_t> pc = run.PcBytes();
         if (c.refused) {

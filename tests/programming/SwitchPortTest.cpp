@@ -2,7 +2,7 @@
 
 #include "programming/Protocol.h"
 #include "programming/SwitchPortPins.h"
-#include "tests/programming/BoardRun.h"
+#include "tests/support/virtual-board/BoardRun.h"
 
 TEST(SwitchPort, SendsThePortIndexAndReportsDone) {
     BoardRun run("mega128");

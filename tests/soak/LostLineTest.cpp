@@ -13,23 +13,22 @@
 #include "link/ftd2xx.h"
 #include "programming/DeviceTable.h"
 #include "programming/Protocol.h"
-#include "tests/platform/FakeSysfs.h"
+#include "tests/support/platform/FakeSysfs.h"
 #include "tests/soak/SoakHost.h"
 #include "tests/support/HexText.h"
+#include "tests/support/HostRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHost.h"
-#include "tests/support/VirtualBoard.h"
+#include "tests/support/virtual-board/VirtualBoard.h"
 
 namespace {
-
-enum class Run { Flash, Eeprom, SwitchPort };
 
 // When the board goes: once it has fallen silent at its --silent-at byte, so
 // that the core is waiting for exactly that reply; or once the progress
 // display has reached a position, so that the core is about to send.
 struct LostLineCase {
     const char* name;
-    Run run;
+    RunKind run;
     int erase;
     std::map<uint32_t, uint8_t> bytes;
     int silentAt;          // 0: the board stays talkative
@@ -130,16 +129,7 @@ struct LostLineRun {
     }
 
     void Start(const LostLineCase& c) {
-        host.m_strFlashFile = dir.Write("flash.hex", IntelHex(c.bytes));
-        host.m_strEepromFile = dir.Write("eeprom.hex", IntelHex(c.bytes));
-        host.m_nFlashErase = c.erase;
-        host.m_nEepromErase = c.erase;
-        host.switchPortDialogResult = 3 + (1 << 16);
-        switch (c.run) {
-        case Run::Flash: host.ProgramFlash(); break;
-        case Run::Eeprom: host.ProgramEeprom(); break;
-        case Run::SwitchPort: host.SetSwitchPort(); break;
-        }
+        PerformRun(host, {c.run, dir.Write("image.hex", IntelHex(c.bytes)), c.erase, 3 + (1 << 16)});
     }
 
     void ExpectEndedAfterTheLoss(const char* name) {
@@ -166,27 +156,27 @@ class LostLine : public ::testing::TestWithParam<LostLineCase> {};
 // 11, acknowledged at 12 and 13; an EEPROM block is acknowledged at 11 (a
 // masked one is ready at 11 and acknowledged at 12).
 const LostLineCase kCases[] = {
-    {"IdentityAwaited", Run::Flash, 2, Bytes(0, 64), 1, -1, {"line 289: 受信エラー(5)"}},
-    {"FlashPieceAcknowledgementAwaited", Run::Flash, 2, Bytes(0, 64), 11, -1,
+    {"IdentityAwaited", RunKind::Flash, 2, Bytes(0, 64), 1, -1, {"line 289: 受信エラー(5)"}},
+    {"FlashPieceAcknowledgementAwaited", RunKind::Flash, 2, Bytes(0, 64), 11, -1,
      {"line 289: 受信エラー(5)", "通信エラー(2-00)"}},
-    {"FlashPageResultAwaited", Run::Flash, 2, Bytes(0, 64), 13, -1, {"line 289: 受信エラー(5)", "通信エラー(4-00)"}},
-    {"FlashMaskedPageReadyAwaited", Run::Flash, 0, Bytes(3, 1), 11, -1,
+    {"FlashPageResultAwaited", RunKind::Flash, 2, Bytes(0, 64), 13, -1, {"line 289: 受信エラー(5)", "通信エラー(4-00)"}},
+    {"FlashMaskedPageReadyAwaited", RunKind::Flash, 0, Bytes(3, 1), 11, -1,
      {"line 289: 受信エラー(5)", "通信エラー(1-00)"}},
-    {"FlashMaskedPageBetweenItsPieces", Run::Flash, 0, Bytes(3, 1), 12, -1,
+    {"FlashMaskedPageBetweenItsPieces", RunKind::Flash, 0, Bytes(3, 1), 12, -1,
      {"line 289: 受信エラー(5)", "通信エラー(2-00)"}},
-    {"FlashBetweenPages", Run::Flash, 2, Bytes(0, 128), 0, 0x00, {"line 261: 送信エラー(5)", "通信エラー(1)"}},
-    {"FlashBetweenErases", Run::Flash, 1, Bytes(0, 64), 0, 0x80, {"line 261: 送信エラー(5)", "通信エラー(C)"}},
-    {"EepromMaskedBlockAcknowledgementAwaited", Run::Eeprom, 0, Bytes(2, 1), 12, -1,
+    {"FlashBetweenPages", RunKind::Flash, 2, Bytes(0, 128), 0, 0x00, {"line 261: 送信エラー(5)", "通信エラー(1)"}},
+    {"FlashBetweenErases", RunKind::Flash, 1, Bytes(0, 64), 0, 0x80, {"line 261: 送信エラー(5)", "通信エラー(C)"}},
+    {"EepromMaskedBlockAcknowledgementAwaited", RunKind::Eeprom, 0, Bytes(2, 1), 12, -1,
      {"line 289: 受信エラー(5)", "通信エラー(6-00)"}},
-    {"EepromBlockResultAwaited", Run::Eeprom, 0, Bytes(0, 16), 12, -1,
+    {"EepromBlockResultAwaited", RunKind::Eeprom, 0, Bytes(0, 16), 12, -1,
      {"line 289: 受信エラー(5)", "通信エラー(8-00)"}},
-    {"EepromBetweenBlocks", Run::Eeprom, 0, Bytes(0, 32), 0, 0x00,
+    {"EepromBetweenBlocks", RunKind::Eeprom, 0, Bytes(0, 32), 0, 0x00,
      {"line 261: 送信エラー(5)", "通信エラー(5)"}},
-    {"SwitchPortSettingAwaited", Run::SwitchPort, 0, {}, 11, -1, {"line 289: 受信エラー(5)"}},
-    {"UsbFlashBetweenPages", Run::Flash, 2, Bytes(0, 128), 0, 0x00,
+    {"SwitchPortSettingAwaited", RunKind::SwitchPort, 0, {}, 11, -1, {"line 289: 受信エラー(5)"}},
+    {"UsbFlashBetweenPages", RunKind::Flash, 2, Bytes(0, 128), 0, 0x00,
      {"line 247: ドライバ呼び出しエラー(4)", "通信エラー(1)"}, true},
     // The layer's queue query fails once the adapter is gone: one box for the wait.
-    {"UsbFlashPieceAcknowledgementAwaited", Run::Flash, 2, Bytes(0, 64), 11, -1,
+    {"UsbFlashPieceAcknowledgementAwaited", RunKind::Flash, 2, Bytes(0, 64), 11, -1,
      {"line 343: ドライバ呼び出しエラー(4)", "通信エラー(2-00)"}, true},
 };
 

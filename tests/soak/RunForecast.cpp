@@ -21,7 +21,7 @@ void AppendWrite(RunForecast& forecast, bool masked, uint32_t payload, uint32_t 
     ++forecast.commands;
 }
 
-void ForecastFlash(const RunSpec& plan, uint32_t size, RunForecast& forecast) {
+void ForecastFlash(const RunPlan& plan, uint32_t size, RunForecast& forecast) {
     const DeviceInfo& device = DeviceTable[plan.row];
     const uint32_t page = 2 * static_cast<uint32_t>(device.pageWords);
     // Full erase covers the whole Flash; otherwise the image ends on a whole word.
@@ -44,7 +44,7 @@ void ForecastFlash(const RunSpec& plan, uint32_t size, RunForecast& forecast) {
     }
 }
 
-void ForecastEeprom(const RunSpec& plan, uint32_t size, RunForecast& forecast) {
+void ForecastEeprom(const RunPlan& plan, uint32_t size, RunForecast& forecast) {
     if (plan.erase == 1) size = std::max(size, static_cast<uint32_t>(DeviceTable[plan.row].eepromSize));
     for (uint32_t i = 0; i < size; i += EEPROM_BLOCK) {
         // A block is judged over all its 16 cells: past the file's end they are absent.
@@ -60,7 +60,7 @@ void ForecastEeprom(const RunSpec& plan, uint32_t size, RunForecast& forecast) {
 
 }  // namespace
 
-RunForecast ForecastRun(const RunSpec& plan) {
+RunForecast ForecastRun(const RunPlan& plan) {
     RunForecast forecast;
     const char* identity = DeviceTable[plan.row].idReply;
     forecast.replies.assign(identity, identity + std::strlen(identity));

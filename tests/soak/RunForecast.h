@@ -11,7 +11,7 @@
 
 enum class Memory { Flash, Eeprom };
 
-struct RunSpec {
+struct RunPlan {
     int row = 1;                // DeviceTable row of the board
     Memory memory = Memory::Flash;
     int erase = 0;              // the erase mode of that memory
@@ -25,4 +25,4 @@ struct RunForecast {
     std::set<uint32_t> written;    // addresses of the pages or blocks written
 };
 
-RunForecast ForecastRun(const RunSpec& plan);
+RunForecast ForecastRun(const RunPlan& plan);

@@ -12,8 +12,8 @@ uint32_t Uniform(std::mt19937& random, uint32_t from, uint32_t to) {
 
 }  // namespace
 
-RunSpec PlanRun(std::mt19937& random) {
-    RunSpec plan;
+RunPlan PlanRun(std::mt19937& random) {
+    RunPlan plan;
     plan.row = static_cast<int>(Uniform(random, 1, DEVICE_COUNT - 1));
     const DeviceInfo& device = DeviceTable[plan.row];
     plan.memory = Uniform(random, 0, 4) < 3 ? Memory::Flash : Memory::Eeprom;

@@ -6,4 +6,4 @@
 
 #include "tests/soak/RunForecast.h"
 
-RunSpec PlanRun(std::mt19937& random);
+RunPlan PlanRun(std::mt19937& random);

@@ -29,7 +29,7 @@ const char* FaultName(FaultKind kind) {
     return names[static_cast<int>(kind)];
 }
 
-Fault ChooseFault(std::mt19937& random, const RunSpec& plan, const RunForecast& forecast) {
+Fault ChooseFault(std::mt19937& random, const RunPlan& plan, const RunForecast& forecast) {
     // Weights of none, silence, wrong byte, result error, verify error, closed line.
     std::discrete_distribution<int> weights{15, 20, 20, 15, 15, 15};
     Fault fault;

@@ -23,7 +23,7 @@ const char* FaultName(FaultKind kind);
 
 // A fault for the run at random: most meet the run, some fall past its end
 // or on a page it does not write.
-Fault ChooseFault(std::mt19937& random, const RunSpec& plan, const RunForecast& forecast);
+Fault ChooseFault(std::mt19937& random, const RunPlan& plan, const RunForecast& forecast);
 
 std::vector<std::string> BoardOptions(const Fault& fault, Memory memory);
 

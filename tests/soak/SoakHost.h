@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/support/TestHost.h"
-#include "tests/support/VirtualBoard.h"
+#include "tests/support/virtual-board/VirtualBoard.h"
 
 // True once the board has dropped a reply byte for --silent-at: it sends
 // nothing from then on.

@@ -16,7 +16,8 @@
 #include <sstream>
 
 #include "programming/Protocol.h"
-#include "tests/programming/BoardRun.h"
+#include "tests/support/HostRun.h"
+#include "tests/support/virtual-board/BoardRun.h"
 #include "tests/soak/ProcessGauge.h"
 #include "tests/soak/RunPlan.h"
 #include "tests/soak/SoakHost.h"
@@ -50,7 +51,7 @@ unsigned long EnvNumber(const char* name, unsigned long fallback) {
     return text && *text ? std::strtoul(text, nullptr, 0) : fallback;
 }
 
-std::string Describe(int index, const RunSpec& plan, const Fault& fault, bool hit) {
+std::string Describe(int index, const RunPlan& plan, const Fault& fault, bool hit) {
     std::ostringstream text;
     text << "run " << index << ": " << kChips[plan.row] << (plan.memory == Memory::Flash ? " Flash" : " EEPROM")
          << " erase " << plan.erase << (plan.runFromReset ? " run-from-reset" : "") << ", " << plan.bytes.size()
@@ -109,7 +110,7 @@ TEST(Soak, EveryRunEndsAndReportsSuccessExactlyWhenNoFaultMetIt) {
             descriptorsWarm = OpenDescriptors();
             residentWarm = ResidentKiB();
         }
-        RunSpec plan = PlanRun(random);
+        RunPlan plan = PlanRun(random);
         const RunForecast forecast = ForecastRun(plan);
         const Fault fault = ChooseFault(random, plan, forecast);
         // A line that closes after the last write would fail the start command
@@ -125,15 +126,8 @@ TEST(Soak, EveryRunEndsAndReportsSuccessExactlyWhenNoFaultMetIt) {
         host.SelectEntry(run.board.PtyPath());
         host.quietMs = kQuietMs;
         host.runFromReset = plan.runFromReset;
-        if (plan.memory == Memory::Flash) {
-            host.m_strFlashFile = run.dir.Write("flash.hex", IntelHex(plan.bytes));
-            host.m_nFlashErase = plan.erase;
-            host.ProgramFlash();
-        } else {
-            host.m_strEepromFile = run.dir.Write("eeprom.hex", IntelHex(plan.bytes));
-            host.m_nEepromErase = plan.erase;
-            host.ProgramEeprom();
-        }
+        const RunKind kind = plan.memory == Memory::Flash ? RunKind::Flash : RunKind::Eeprom;
+        PerformRun(host, {kind, run.dir.Write("image.hex", IntelHex(plan.bytes)), plan.erase});
         const std::vector<uint8_t> boardSent = run.Sent("BL");
         const bool success = Succeeded(host);
 

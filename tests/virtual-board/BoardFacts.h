@@ -1,5 +1,5 @@
-// What the tests expect of each board, from the boards' data sheets and the
-// boot loader's identity texts.
+// What the tests expect of each board: the memory sizes and identity text of
+// the tool's device table, which the board must match.
 #pragma once
 
 #include <array>
@@ -8,20 +8,34 @@
 #include <ostream>
 #include <string>
 
+#include "programming/DeviceTable.h"
+#include "tools/virtual-board/ChipTable.h"
+
 struct BoardFacts {
     std::string chip;
     std::string identity;
     std::size_t page;
-    std::size_t flashSize;
+    std::size_t flashSize;  // whole Flash, boot section included
     std::uint32_t flashLast;
     std::size_t eepromSize;
 };
 
-inline const std::array<BoardFacts, 4> kBoards{{
-    {"mega88", "BL008810\r\n", 64, 8192, 0x1BFF, 512},
-    {"mega168", "BL016810\r\n", 128, 16384, 0x3BFF, 512},
-    {"mega328", "BL032810\r\n", 128, 32768, 0x7BFF, 1024},
-    {"mega128", "BL012810\r\n", 256, 131072, 0x1F7FF, 4096},
-}};
+// `chip` as the virtual board calls it, and its device table row. The device
+// table knows only what the PC may program; the whole Flash is the chip's.
+inline BoardFacts FactsOf(const std::string& chip, int row) {
+    const DeviceInfo& device = DeviceTable[row];
+    return {chip,
+            device.idReply,
+            static_cast<std::size_t>(device.pageWords) * 2,
+            FindChip(chip)->flashSize,
+            static_cast<std::uint32_t>(device.flashLast),
+            static_cast<std::size_t>(device.eepromSize)};
+}
+
+inline const std::array<BoardFacts, 4> kBoards{
+    FactsOf("mega88", 1), FactsOf("mega168", 2), FactsOf("mega328", 3), FactsOf("mega128", 4)};
+
+// The first byte of the boot section, which the board refuses to the PC.
+inline std::uint32_t BootStart(const BoardFacts& facts) { return facts.flashLast + 1; }
 
 inline std::ostream& operator<<(std::ostream& out, const BoardFacts& facts) { return out << facts.chip; }

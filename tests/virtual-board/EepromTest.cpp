@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/VirtualBoard.h"
+#include "tests/support/virtual-board/VirtualBoard.h"
 #include "tests/virtual-board/BoardFacts.h"
-#include "tests/virtual-board/Exchange.h"
-#include "tests/virtual-board/PcPort.h"
+#include "tests/support/virtual-board/PcPort.h"
+#include "tests/support/protocol/BootLoaderLink.h"
+#include "tests/virtual-board/Pattern.h"
 
 class EepromOnEachBoard : public testing::TestWithParam<BoardFacts> {};
 
@@ -11,10 +12,11 @@ TEST_P(EepromOnEachBoard, PlainBlockAtTheEndLandsThere) {
     const BoardFacts& facts = GetParam();
     VirtualBoard board(facts.chip);
     PcPort pc(board.PtyPath());
+    BootLoaderLink loader(pc);
     const std::uint32_t last = static_cast<std::uint32_t>(facts.eepromSize - 16);
 
-    EXPECT_EQ(Write(pc, command::WriteEepromBlock, last, Pattern(16, 0xF8), 16),
-              std::vector<std::uint8_t>({reply::ChunkOk, reply::ResultOk}));
+    EXPECT_EQ(loader.Write(protocol::kWriteEepromBlock, last, Pattern(16, 0xF8), 16),
+              std::vector<std::uint8_t>({protocol::kPieceOk, protocol::kOk}));
 
     std::vector<std::uint8_t> expected(facts.eepromSize, 0xFF);
     std::vector<std::uint8_t> data = Pattern(16, 0xF8);
@@ -29,8 +31,9 @@ INSTANTIATE_TEST_SUITE_P(VirtualBoard, EepromOnEachBoard, testing::ValuesIn(kBoa
 TEST(VirtualBoardEeprom, MaskedBlockChangesOnlyTheFlaggedCells) {
     VirtualBoard board("mega168");
     PcPort pc(board.PtyPath());
-    ASSERT_EQ(Write(pc, command::WriteEepromBlock, 0x0010, Pattern(16, 0x30), 16),
-              std::vector<std::uint8_t>({reply::ChunkOk, reply::ResultOk}));
+    BootLoaderLink loader(pc);
+    ASSERT_EQ(loader.Write(protocol::kWriteEepromBlock, 0x0010, Pattern(16, 0x30), 16),
+              std::vector<std::uint8_t>({protocol::kPieceOk, protocol::kOk}));
 
     // Cells 0x10 and 0x12 written (0x00 flag), all others kept (0xFF flag).
     std::vector<std::uint8_t> cells;
@@ -39,8 +42,8 @@ TEST(VirtualBoardEeprom, MaskedBlockChangesOnlyTheFlaggedCells) {
         cells.push_back(write ? static_cast<std::uint8_t>(0xC0 + i) : 0xFF);
         cells.push_back(write ? 0x00 : 0xFF);
     }
-    EXPECT_EQ(Write(pc, command::WriteEepromMasked, 0x0010, cells, 32),
-              std::vector<std::uint8_t>({reply::Ready, reply::ChunkOk, reply::ResultOk}));
+    EXPECT_EQ(loader.Write(protocol::kWriteEepromMasked, 0x0010, cells, 32),
+              std::vector<std::uint8_t>({protocol::kReady, protocol::kPieceOk, protocol::kOk}));
 
     std::vector<std::uint8_t> expected(512, 0xFF);
     std::vector<std::uint8_t> before = Pattern(16, 0x30);

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/VirtualBoard.h"
+#include "tests/support/virtual-board/VirtualBoard.h"
 #include "tests/virtual-board/BoardFacts.h"
-#include "tests/virtual-board/Exchange.h"
-#include "tests/virtual-board/PcPort.h"
+#include "tests/support/virtual-board/PcPort.h"
+#include "tests/support/protocol/BootLoaderLink.h"
+#include "tests/virtual-board/Pattern.h"
 
 namespace {
 
 // The acknowledgements of `pieces` pieces followed by `result`.
 std::vector<std::uint8_t> Acks(std::size_t pieces, std::uint8_t result) {
-    std::vector<std::uint8_t> replies(pieces, reply::ChunkOk);
+    std::vector<std::uint8_t> replies(pieces, protocol::kPieceOk);
     replies.push_back(result);
     return replies;
 }
@@ -25,10 +26,11 @@ TEST_P(FlashOnEachBoard, PlainWriteOfTheLastPageLandsThere) {
     const BoardFacts& facts = GetParam();
     VirtualBoard board(facts.chip);
     PcPort pc(board.PtyPath());
+    BootLoaderLink loader(pc);
     const std::uint32_t last = facts.flashLast + 1 - static_cast<std::uint32_t>(facts.page);
     const std::vector<std::uint8_t> data = Pattern(facts.page, 0x11);
 
-    EXPECT_EQ(Write(pc, command::WriteFlashPage, last, data, 32), Acks(facts.page / 32, reply::ResultOk));
+    EXPECT_EQ(loader.Write(protocol::kWriteFlashPage, last, data, 32), Acks(facts.page / 32, protocol::kOk));
 
     std::vector<std::uint8_t> expected = Erased(facts.flashSize);
     std::copy(data.begin(), data.end(), expected.begin() + last);
@@ -39,9 +41,10 @@ TEST_P(FlashOnEachBoard, MaskedWriteChangesOnlyTheFlaggedBytes) {
     const BoardFacts& facts = GetParam();
     VirtualBoard board(facts.chip);
     PcPort pc(board.PtyPath());
+    BootLoaderLink loader(pc);
     const std::uint32_t page = static_cast<std::uint32_t>(facts.page);
     const std::vector<std::uint8_t> before = Pattern(facts.page, 0x00);
-    ASSERT_EQ(Write(pc, command::WriteFlashPage, page, before, 32), Acks(facts.page / 32, reply::ResultOk));
+    ASSERT_EQ(loader.Write(protocol::kWriteFlashPage, page, before, 32), Acks(facts.page / 32, protocol::kOk));
 
     // Every third byte is written; the others travel as 0xFF 0xFF, as absent cells do.
     std::vector<std::uint8_t> cells;
@@ -53,11 +56,11 @@ TEST_P(FlashOnEachBoard, MaskedWriteChangesOnlyTheFlaggedBytes) {
         cells.push_back(write ? 0x00 : 0xFF);
         if (write) expected[page + i] = static_cast<std::uint8_t>(0xA0 ^ i);
     }
-    std::vector<std::uint8_t> replies{reply::Ready};
-    std::vector<std::uint8_t> rest = Acks(2 * facts.page / 64, reply::ResultOk);
+    std::vector<std::uint8_t> replies{protocol::kReady};
+    std::vector<std::uint8_t> rest = Acks(2 * facts.page / 64, protocol::kOk);
     replies.insert(replies.end(), rest.begin(), rest.end());
 
-    EXPECT_EQ(Write(pc, command::WriteFlashMasked, page, cells, 64), replies);
+    EXPECT_EQ(loader.Write(protocol::kWriteFlashMasked, page, cells, 64), replies);
     EXPECT_EQ(board.Flash(), expected);
 }
 
@@ -67,10 +70,11 @@ INSTANTIATE_TEST_SUITE_P(VirtualBoard, FlashOnEachBoard, testing::ValuesIn(kBoar
 TEST(VirtualBoardFlash, EraseLeavesThePageErasedAndItsNeighboursAlone) {
     VirtualBoard board("mega328");
     PcPort pc(board.PtyPath());
+    BootLoaderLink loader(pc);
     for (std::uint32_t page : {0x0000u, 0x0080u, 0x0100u}) {
-        ASSERT_EQ(Write(pc, command::WriteFlashPage, page, Pattern(128, 1), 32), Acks(4, reply::ResultOk));
+        ASSERT_EQ(loader.Write(protocol::kWriteFlashPage, page, Pattern(128, 1), 32), Acks(4, protocol::kOk));
     }
-    EXPECT_EQ(Erase(pc, 0x0080), std::vector<std::uint8_t>{reply::ResultOk});
+    EXPECT_EQ(loader.Erase(0x0080), std::vector<std::uint8_t>{protocol::kOk});
 
     std::vector<std::uint8_t> flash = board.Flash();
     EXPECT_EQ(std::vector<std::uint8_t>(flash.begin(), flash.begin() + 128), Pattern(128, 1));
@@ -98,14 +102,15 @@ TEST_P(RefusedAddress, AnswersAtItsStepAndWritesNothing) {
     const RefusedWrite& c = GetParam();
     VirtualBoard board(c.chip);
     PcPort pc(board.PtyPath());
+    BootLoaderLink loader(pc);
     const std::vector<std::uint8_t> flash = board.Flash();
     const std::vector<std::uint8_t> eeprom = board.Eeprom();
 
-    std::vector<std::uint8_t> replies = c.command == command::EraseFlashPage
-                                            ? Erase(pc, c.address)
-                                            : Write(pc, c.command, c.address, Pattern(c.payload, 0), c.piece);
+    std::vector<std::uint8_t> replies = c.command == protocol::kEraseFlashPage
+                                            ? loader.Erase(c.address)
+                                            : loader.Write(c.command, c.address, Pattern(c.payload, 0), c.piece);
     EXPECT_EQ(replies, c.replies);
-    EXPECT_EQ(Identify(pc).substr(0, 2), "BL");
+    EXPECT_EQ(loader.Identify().substr(0, 2), "BL");
     EXPECT_EQ(board.Flash(), flash);
     EXPECT_EQ(board.Eeprom(), eeprom);
 }
@@ -113,21 +118,22 @@ TEST_P(RefusedAddress, AnswersAtItsStepAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     VirtualBoard, RefusedAddress,
     testing::Values(
-        RefusedWrite{"PlainFlashMisaligned", "mega88", command::WriteFlashPage, 0x0020, 64, 32, {0x42, 0x42, 0x81}},
-        RefusedWrite{"PlainFlashBootSection", "mega88", command::WriteFlashPage, 0x1C00, 64, 32, {0x42, 0x42, 0x81}},
-        RefusedWrite{"PlainFlashBootSection128", "mega128", command::WriteFlashPage, 0x1F800, 256, 32,
+        RefusedWrite{"PlainFlashMisaligned", "mega88", protocol::kWriteFlashPage, 0x0020, 64, 32, {0x42, 0x42, 0x81}},
+        RefusedWrite{"PlainFlashBootSection", "mega88", protocol::kWriteFlashPage, BootStart(kBoards[0]), 64, 32, {0x42, 0x42, 0x81}},
+        RefusedWrite{"PlainFlashBootSection128", "mega128", protocol::kWriteFlashPage, BootStart(kBoards[3]), 256, 32,
                      {0x42, 0x42, 0x42, 0x42, 0x42, 0x42, 0x42, 0x42, 0x81}},
-        RefusedWrite{"PlainFlashBeyondChip", "mega168", command::WriteFlashPage, 0x10000, 128, 32,
+        RefusedWrite{"PlainFlashBeyondChip", "mega168", protocol::kWriteFlashPage, 0x10000, 128, 32,
                      {0x42, 0x42, 0x42, 0x42, 0x81}},
-        RefusedWrite{"MaskedFlashMisaligned", "mega168", command::WriteFlashMasked, 0x0040, 256, 64, {0x41}},
-        RefusedWrite{"MaskedFlashBootSection", "mega328", command::WriteFlashMasked, 0x7C00, 256, 64, {0x41}},
-        RefusedWrite{"EraseMisaligned", "mega88", command::EraseFlashPage, 0x0010, 0, 0, {0x81}},
-        RefusedWrite{"EraseBootSection", "mega128", command::EraseFlashPage, 0x1FF00, 0, 0, {0x81}},
-        RefusedWrite{"PlainEepromMisaligned", "mega88", command::WriteEepromBlock, 0x0008, 16, 16, {0x42, 0x81}},
-        RefusedWrite{"PlainEepromBeyondEnd", "mega88", command::WriteEepromBlock, 0x0200, 16, 16, {0x42, 0x81}},
-        RefusedWrite{"PlainEepromHighByteSet", "mega128", command::WriteEepromBlock, 0x010000, 16, 16, {0x42, 0x81}},
-        RefusedWrite{"MaskedEepromBeyondEnd", "mega328", command::WriteEepromMasked, 0x0400, 32, 32, {0x41}},
-        RefusedWrite{"MaskedEepromMisaligned", "mega328", command::WriteEepromMasked, 0x0001, 32, 32, {0x41}}),
+        RefusedWrite{"MaskedFlashMisaligned", "mega168", protocol::kWriteFlashMasked, 0x0040, 256, 64, {0x41}},
+        RefusedWrite{"MaskedFlashBootSection", "mega328", protocol::kWriteFlashMasked, BootStart(kBoards[2]), 256, 64, {0x41}},
+        RefusedWrite{"EraseMisaligned", "mega88", protocol::kEraseFlashPage, 0x0010, 0, 0, {0x81}},
+        RefusedWrite{"EraseBootSection", "mega128", protocol::kEraseFlashPage,
+                     static_cast<std::uint32_t>(kBoards[3].flashSize - kBoards[3].page), 0, 0, {0x81}},
+        RefusedWrite{"PlainEepromMisaligned", "mega88", protocol::kWriteEepromBlock, 0x0008, 16, 16, {0x42, 0x81}},
+        RefusedWrite{"PlainEepromBeyondEnd", "mega88", protocol::kWriteEepromBlock, 0x0200, 16, 16, {0x42, 0x81}},
+        RefusedWrite{"PlainEepromHighByteSet", "mega128", protocol::kWriteEepromBlock, 0x010000, 16, 16, {0x42, 0x81}},
+        RefusedWrite{"MaskedEepromBeyondEnd", "mega328", protocol::kWriteEepromMasked, 0x0400, 32, 32, {0x41}},
+        RefusedWrite{"MaskedEepromMisaligned", "mega328", protocol::kWriteEepromMasked, 0x0001, 32, 32, {0x41}}),
     [](const auto& info) { return info.param.name; });
 
 struct BadChecksum {
@@ -148,7 +154,8 @@ TEST_P(ChecksumError, IsReportedAndWritesNothing) {
     const BadChecksum& c = GetParam();
     VirtualBoard board("mega88");
     PcPort pc(board.PtyPath());
-    const bool masked = c.command == command::WriteFlashMasked || c.command == command::WriteEepromMasked;
+    BootLoaderLink loader(pc);
+    const bool masked = c.command == protocol::kWriteFlashMasked || c.command == protocol::kWriteEepromMasked;
     std::vector<std::uint8_t> payload;
     for (std::size_t i = 0; i < c.cells; ++i) {
         payload.push_back(static_cast<std::uint8_t>(i));
@@ -157,16 +164,16 @@ TEST_P(ChecksumError, IsReportedAndWritesNothing) {
     std::uint8_t sum = 0;
     for (std::uint8_t byte : payload) sum = static_cast<std::uint8_t>(sum + byte);
 
-    EXPECT_EQ(Write(pc, c.command, 0x0000, payload, c.piece, masked ? sum : static_cast<std::uint8_t>(sum + 1)),
+    EXPECT_EQ(loader.Write(c.command, 0x0000, payload, c.piece, masked ? sum : static_cast<std::uint8_t>(sum + 1)),
               c.replies);
-    EXPECT_EQ(board.Flash(), Erased(8192));
-    EXPECT_EQ(board.Eeprom(), Erased(512));
+    EXPECT_EQ(board.Flash(), Erased(kBoards[0].flashSize));
+    EXPECT_EQ(board.Eeprom(), Erased(kBoards[0].eepromSize));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     VirtualBoard, ChecksumError,
-    testing::Values(BadChecksum{"PlainFlash", command::WriteFlashPage, 64, 32, {0x42, 0x42, 0x83}},
-                    BadChecksum{"MaskedFlash", command::WriteFlashMasked, 64, 64, {0x40, 0x42, 0x42, 0x83}},
-                    BadChecksum{"PlainEeprom", command::WriteEepromBlock, 16, 16, {0x42, 0x83}},
-                    BadChecksum{"MaskedEeprom", command::WriteEepromMasked, 16, 32, {0x40, 0x42, 0x83}}),
+    testing::Values(BadChecksum{"PlainFlash", protocol::kWriteFlashPage, 64, 32, {0x42, 0x42, 0x83}},
+                    BadChecksum{"MaskedFlash", protocol::kWriteFlashMasked, 64, 64, {0x40, 0x42, 0x42, 0x83}},
+                    BadChecksum{"PlainEeprom", protocol::kWriteEepromBlock, 16, 16, {0x42, 0x83}},
+                    BadChecksum{"MaskedEeprom", protocol::kWriteEepromMasked, 16, 32, {0x40, 0x42, 0x83}}),
     [](const auto& info) { return info.param.name; });

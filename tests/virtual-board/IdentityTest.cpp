@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/VirtualBoard.h"
+#include "tests/support/virtual-board/VirtualBoard.h"
 #include "tests/virtual-board/BoardFacts.h"
-#include "tests/virtual-board/Exchange.h"
-#include "tests/virtual-board/PcPort.h"
+#include "tests/support/virtual-board/PcPort.h"
+#include "tests/support/protocol/BootLoaderLink.h"
 
 class EachBoard : public testing::TestWithParam<BoardFacts> {};
 
@@ -11,8 +11,9 @@ TEST_P(EachBoard, AnswersItsIdentityAndHasErasedMemory) {
     const BoardFacts& facts = GetParam();
     VirtualBoard board(facts.chip);
     PcPort pc(board.PtyPath());
+    BootLoaderLink loader(pc);
 
-    EXPECT_EQ(Identify(pc), facts.identity);
+    EXPECT_EQ(loader.Identify(), facts.identity);
     EXPECT_EQ(board.Flash(), std::vector<std::uint8_t>(facts.flashSize, 0xFF));
     EXPECT_EQ(board.Eeprom(), std::vector<std::uint8_t>(facts.eepromSize, 0xFF));
 }
@@ -23,13 +24,15 @@ INSTANTIATE_TEST_SUITE_P(VirtualBoard, EachBoard, testing::ValuesIn(kBoards),
 TEST(VirtualBoardIdentity, ByteSevenCarriesTheInitialSwitchPort) {
     VirtualBoard board("mega128", {"--switch-port", "3"});
     PcPort pc(board.PtyPath());
-    EXPECT_EQ(Identify(pc), "BL012813\r\n");
+    BootLoaderLink loader(pc);
+    EXPECT_EQ(loader.Identify(), "BL012813\r\n");
 }
 
 TEST(VirtualBoardIdentity, OverrideIsSentAsGivenWithEscapes) {
     VirtualBoard board("mega88", {"--identity", "XY\\x01\\x7f5678\\r\\n"});
     PcPort pc(board.PtyPath());
-    EXPECT_EQ(Identify(pc), std::string("XY\x01\x7f" "5678\r\n"));
+    BootLoaderLink loader(pc);
+    EXPECT_EQ(loader.Identify(), std::string("XY\x01\x7f" "5678\r\n"));
 }
 
 TEST(VirtualBoardIdentity, NineByteOverrideLeavesTheTenthMissing) {
@@ -44,7 +47,8 @@ TEST(VirtualBoardIdentity, NineByteOverrideLeavesTheTenthMissing) {
 TEST(VirtualBoardIdentity, BrokenRequestIsDroppedAndTheNextOneAnswered) {
     VirtualBoard board("mega168");
     PcPort pc(board.PtyPath());
+    BootLoaderLink loader(pc);
     pc.Send({'*', 'B', 'T'});
-    EXPECT_EQ(Identify(pc), "BL016810\r\n");
+    EXPECT_EQ(loader.Identify(), "BL016810\r\n");
     EXPECT_NE(board.Transcript().find("-- incomplete identification request"), std::string::npos);
 }

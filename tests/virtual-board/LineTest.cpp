@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-#include "tests/support/VirtualBoard.h"
-#include "tests/virtual-board/Exchange.h"
-#include "tests/virtual-board/PcPort.h"
+#include "tests/support/virtual-board/VirtualBoard.h"
+#include "tests/support/virtual-board/PcPort.h"
+#include "tests/support/protocol/BootLoaderLink.h"
+#include "tests/virtual-board/BoardFacts.h"
+#include "tests/virtual-board/Pattern.h"
 
 namespace {
 
@@ -22,23 +24,25 @@ TEST(VirtualBoardLine, SurvivesThePcClosingAndReopeningThePort) {
     VirtualBoard board("mega88");
     {
         PcPort pc(board.PtyPath());
-        EXPECT_EQ(Identify(pc), "BL008810\r\n");
+        BootLoaderLink loader(pc);
+        EXPECT_EQ(loader.Identify(), "BL008810\r\n");
     }
     {
         PcPort pc(board.PtyPath());
-        EXPECT_EQ(Write(pc, command::WriteFlashPage, 0x80, Pattern(64, 7), 32),
-                  std::vector<std::uint8_t>({reply::ChunkOk, reply::ChunkOk, reply::ResultOk}));
+        BootLoaderLink loader(pc);
+        EXPECT_EQ(loader.Write(protocol::kWriteFlashPage, 0x80, Pattern(64, 7), 32),
+                  std::vector<std::uint8_t>({protocol::kPieceOk, protocol::kPieceOk, protocol::kOk}));
     }
     {
         // A command the port is closed in the middle of goes on with the next opening.
         PcPort pc(board.PtyPath());
-        pc.Send(Header(command::WriteEepromBlock, 0x10));
+        pc.Send(protocol::Header(protocol::kWriteEepromBlock, 0x10));
     }
     PcPort pc(board.PtyPath());
     pc.Send(Pattern(16, 1));
-    EXPECT_EQ(pc.Receive(1), std::vector<std::uint8_t>{reply::ChunkOk});
+    EXPECT_EQ(pc.Receive(1), std::vector<std::uint8_t>{protocol::kPieceOk});
     pc.Send({0x88});  // 1 + 2 + ... + 16
-    EXPECT_EQ(pc.Receive(1), std::vector<std::uint8_t>{reply::ResultOk});
+    EXPECT_EQ(pc.Receive(1), std::vector<std::uint8_t>{protocol::kOk});
 
     EXPECT_EQ(board.Flash()[0x80], 7);
     EXPECT_EQ(board.Eeprom()[0x1F], 16);
@@ -49,12 +53,13 @@ TEST(VirtualBoardLine, TranscriptRecordsBothDirectionsAndEvents) {
     VirtualBoard board("mega88", {"--app-greeting", "Hi\\r\\n"});
     {
         PcPort pc(board.PtyPath());
-        EXPECT_EQ(Identify(pc), "BL008810\r\n");
-        EXPECT_EQ(Erase(pc, 0), std::vector<std::uint8_t>{reply::ResultOk});
-        pc.Send({0x7E, command::StartApplication, 0, 0, 0});
+        BootLoaderLink loader(pc);
+        EXPECT_EQ(loader.Identify(), "BL008810\r\n");
+        EXPECT_EQ(loader.Erase(0), std::vector<std::uint8_t>{protocol::kOk});
+        pc.Send({0x7E, protocol::kStartApplication, 0, 0, 0});
         EXPECT_EQ(pc.Receive(4), std::vector<std::uint8_t>({'H', 'i', '\r', '\n'}));
         // After the application the boot loader answers again.
-        EXPECT_EQ(Identify(pc), "BL008810\r\n");
+        EXPECT_EQ(loader.Identify(), "BL008810\r\n");
     }
     ASSERT_EQ(board.Stop(), 0);
     EXPECT_EQ(board.Transcript(),
@@ -76,7 +81,8 @@ TEST(VirtualBoardLine, LinkNamesThePtyUntilTheBoardStops) {
     VirtualBoard board("mega168", {"--link", link});
     EXPECT_EQ(std::filesystem::read_symlink(link), board.PtyPath());
     PcPort pc(link);
-    EXPECT_EQ(Identify(pc), "BL016810\r\n");
+    BootLoaderLink loader(pc);
+    EXPECT_EQ(loader.Identify(), "BL016810\r\n");
     EXPECT_EQ(board.Stop(), 0);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
 }
@@ -86,12 +92,12 @@ TEST(VirtualBoardLine, PreloadedMemoryIsKeptAndDumped) {
     std::string folder = testing::TempDir() + "virtual-board-in-" + std::to_string(getpid());
     std::filesystem::create_directories(folder);
     std::vector<std::uint8_t> flash = Pattern(300, 0x20);
-    std::vector<std::uint8_t> eeprom = Pattern(512, 0x00);
+    std::vector<std::uint8_t> eeprom = Pattern(kBoards[0].eepromSize, 0x00);
     WriteFile(folder + "/flash.bin", flash);
     WriteFile(folder + "/eeprom.bin", eeprom);
     {
         VirtualBoard board("mega88", {"--flash-in", folder + "/flash.bin", "--eeprom-in", folder + "/eeprom.bin"});
-        flash.resize(8192, 0xFF);
+        flash.resize(kBoards[0].flashSize, 0xFF);
         EXPECT_EQ(board.Flash(), flash);
         EXPECT_EQ(board.Eeprom(), eeprom);
     }
@@ -109,9 +115,10 @@ TEST(VirtualBoardLine, RefusesWhatItCannotStartWith) {
 TEST(VirtualBoardLine, LineRateKeepsTheProtocol) {
     VirtualBoard board("mega328", {"--line-rate"});
     PcPort pc(board.PtyPath());
-    EXPECT_EQ(Identify(pc), "BL032810\r\n");
-    EXPECT_EQ(Write(pc, command::WriteFlashPage, 0x7B80, Pattern(128, 3), 32),
-              std::vector<std::uint8_t>({reply::ChunkOk, reply::ChunkOk, reply::ChunkOk, reply::ChunkOk,
-                                         reply::ResultOk}));
+    BootLoaderLink loader(pc);
+    EXPECT_EQ(loader.Identify(), "BL032810\r\n");
+    EXPECT_EQ(loader.Write(protocol::kWriteFlashPage, 0x7B80, Pattern(128, 3), 32),
+              std::vector<std::uint8_t>({protocol::kPieceOk, protocol::kPieceOk, protocol::kPieceOk, protocol::kPieceOk,
+                                         protocol::kOk}));
     EXPECT_EQ(board.Flash()[0x7BFF], static_cast<std::uint8_t>(3 + 127));
 }

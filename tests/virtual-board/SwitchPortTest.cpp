@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/VirtualBoard.h"
-#include "tests/virtual-board/Exchange.h"
-#include "tests/virtual-board/PcPort.h"
+#include "tests/support/virtual-board/VirtualBoard.h"
+#include "tests/support/virtual-board/PcPort.h"
+#include "tests/support/protocol/BootLoaderLink.h"
 
 struct SwitchCase {
     std::string chip;
@@ -22,11 +22,12 @@ TEST_P(SwitchPort, RepliesWithTheSettingAndKeepsIt) {
     const SwitchCase& c = GetParam();
     VirtualBoard board(c.chip);
     PcPort pc(board.PtyPath());
+    BootLoaderLink loader(pc);
 
-    pc.Send({command::SetSwitchPort, c.setting});
+    pc.Send({protocol::kSetSwitchPort, c.setting});
     std::vector<std::uint8_t> reply = pc.Receive(10);
     EXPECT_EQ(std::string(reply.begin(), reply.end()), c.reply);
-    EXPECT_EQ(Identify(pc), c.reply);
+    EXPECT_EQ(loader.Identify(), c.reply);
 }
 
 INSTANTIATE_TEST_SUITE_P(VirtualBoard, SwitchPort,

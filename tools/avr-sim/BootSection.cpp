@@ -1,19 +1,23 @@
 #include "tools/avr-sim/BootSection.h"
 
-#include <array>
-#include <utility>
-
 namespace avrsim {
 
-std::optional<std::uint32_t> BootSectionStart(std::string_view mcu) {
-    constexpr std::array<std::pair<std::string_view, std::uint32_t>, 4> kStarts{{
-        {"atmega88", 0x1C00},
-        {"atmega168", 0x3C00},
-        {"atmega328p", 0x7C00},
-        {"atmega128", 0x1F800},
-    }};
-    for (const auto& [name, start] : kStarts) {
-        if (name == mcu) return start;
+namespace {
+
+struct BootSectionRow {
+    std::string_view mcu;
+    std::uint32_t start;
+    std::uint32_t size;
+};
+
+// {"mcu", start, size} rows, from firmware/bootloader/CMakeLists.txt.
+constexpr BootSectionRow kSections[] = {TAVRIN_BOOT_SECTIONS};
+
+}  // namespace
+
+std::optional<BootSection> FindBootSection(std::string_view mcu) {
+    for (const BootSectionRow& row : kSections) {
+        if (row.mcu == mcu) return BootSection{row.start, row.size};
     }
     return std::nullopt;
 }

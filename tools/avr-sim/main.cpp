@@ -51,11 +51,11 @@ void LoadFirmware(avrsim::Chip& chip, const avrsim::Options& options) {
 }
 
 int Run(const avrsim::Options& options, int pathOut) {
-    std::optional<std::uint32_t> bootStart = avrsim::BootSectionStart(options.mcu);
-    if (!bootStart) throw std::runtime_error("no boot loader is built for " + options.mcu);
+    const std::optional<avrsim::BootSection> boot = avrsim::FindBootSection(options.mcu);
+    if (!boot) throw std::runtime_error("no boot loader is built for " + options.mcu);
     avrsim::Chip chip(options.mcu, kClockHz);
     LoadFirmware(chip, options);
-    chip.ResetTo(*bootStart);
+    chip.ResetTo(boot->start);
     for (const avrsim::PinHold& pin : options.pins) chip.Hold(pin);
 
     Pty pty;

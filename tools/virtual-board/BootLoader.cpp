@@ -6,6 +6,11 @@
 
 namespace {
 
+// The protocol's bytes, written here from the protocol and not taken from the
+// tool's programming/Protocol.h on purpose: the board is an independent peer
+// of the PC side, so that a wrong byte on either side shows in the tests
+// instead of agreeing with itself. (Its memory sizes, which are no part of
+// the conversation, come from the tool's device table: see ChipTable.cpp.)
 constexpr std::uint8_t CMD_WRITE_FLASH_PAGE = 0x22;
 constexpr std::uint8_t CMD_WRITE_FLASH_MASKED = 0x23;
 constexpr std::uint8_t CMD_WRITE_EEPROM_BLOCK = 0x24;

@@ -1,4 +1,4 @@
-#include "tests/firmware/SimulatedChip.h"
+#include "tests/support/firmware/SimulatedChip.h"
 
 #include <cerrno>
 #include <csignal>
@@ -90,7 +90,7 @@ void SimulatedChip::ReopenPort() {
     port_ = OpenSerialPort(portPath_);
 }
 
-void SimulatedChip::Send(std::span<const std::uint8_t> bytes) {
+bool SimulatedChip::Send(std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = write(port_, bytes.data() + done, bytes.size() - done);
@@ -98,6 +98,7 @@ void SimulatedChip::Send(std::span<const std::uint8_t> bytes) {
         if (n < 0) throw std::runtime_error("write to the pty failed");
         done += static_cast<std::size_t>(n);
     }
+    return true;
 }
 
 std::vector<std::uint8_t> SimulatedChip::Receive(std::size_t count, std::chrono::milliseconds timeout) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/FakeSysfs.h"
-#include "tests/platform/PtyPair.h"
+#include "tests/support/platform/FakeSysfs.h"
+#include "tests/support/platform/PtyPair.h"
 #include "tests/support/TempDir.h"
 
 class FtdiBoards {

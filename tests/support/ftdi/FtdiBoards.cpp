@@ -1,4 +1,4 @@
-#include "tests/link/FtdiBoards.h"
+#include "tests/support/ftdi/FtdiBoards.h"
 
 #include "link/ftd2xx.h"
 

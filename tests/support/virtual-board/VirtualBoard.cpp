@@ -1,4 +1,4 @@
-#include "tests/support/VirtualBoard.h"
+#include "tests/support/virtual-board/VirtualBoard.h"
 
 #include <cerrno>
 #include <csignal>

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/GuiSupport.h"
-#include "tests/link/FtdiBoards.h"
+#include "tests/support/gui/GuiSupport.h"
+#include "tests/support/ftdi/FtdiBoards.h"
 #include "tests/support/HexText.h"
-#include "tests/support/VirtualBoard.h"
+#include "tests/support/virtual-board/VirtualBoard.h"
 
 struct BoardWindow {
     FtdiBoards ftdi;

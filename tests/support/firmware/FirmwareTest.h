@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/firmware/FirmwareChips.h"
+#include "tests/support/firmware/FirmwareChips.h"
+#include "tests/support/firmware/SimulatedChip.h"
 
 std::vector<std::uint8_t> ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);

@@ -1,4 +1,4 @@
-#include "tests/firmware/FirmwareTest.h"
+#include "tests/support/firmware/FirmwareTest.h"
 
 #include <filesystem>
 #include <fstream>

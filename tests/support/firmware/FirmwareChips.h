@@ -8,10 +8,11 @@
 
 struct FirmwareChip {
     std::string mcu;             // simavr's core, and the name in the built files
+    int deviceRow;               // the board's row in the tool's device table
     std::string identityPrefix;  // the identity text's first seven characters
     std::uint32_t pageSize;
-    std::uint32_t bootStart;     // one past the highest byte the PC may program
-    std::uint32_t flashSize;
+    std::uint32_t bootStart;     // where the boot loader is linked: one past the highest byte the PC may program
+    std::uint32_t flashSize;     // whole Flash, boot section included
     std::uint32_t eepromSize;
     std::vector<std::string> switchPins;  // by index
     unsigned defaultSwitchPort;

@@ -1,4 +1,4 @@
-#include "tests/virtual-board/PcPort.h"
+#include "tests/support/virtual-board/PcPort.h"
 
 #include <cerrno>
 #include <cstring>
@@ -36,7 +36,7 @@ PcPort::~PcPort() {
     if (fd_ >= 0) close(fd_);
 }
 
-bool PcPort::Send(const std::vector<std::uint8_t>& bytes) {
+bool PcPort::Send(std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);

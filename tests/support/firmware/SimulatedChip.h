@@ -8,12 +8,14 @@
 #include <sys/types.h>
 #include <vector>
 
-class SimulatedChip {
+#include "tests/support/protocol/ByteLine.h"
+
+class SimulatedChip : public ByteLine {
 public:
     // Starts avr-sim with `arguments` and opens the pty it names. Throws
     // std::runtime_error when it does not come up.
     explicit SimulatedChip(const std::vector<std::string>& arguments);
-    ~SimulatedChip();
+    ~SimulatedChip() override;
     SimulatedChip(const SimulatedChip&) = delete;
     SimulatedChip& operator=(const SimulatedChip&) = delete;
 
@@ -23,10 +25,14 @@ public:
     // Closes the port and opens it again, as a PC program does between runs.
     void ReopenPort();
 
-    void Send(std::span<const std::uint8_t> bytes);
+    // Throws std::runtime_error when the pty refuses the bytes: avr-sim
+    // keeps its end open until it stops.
+    using ByteLine::Send;
+    bool Send(std::span<const std::uint8_t> bytes) override;
 
     // Up to `count` bytes: fewer only when `timeout` passes first.
-    std::vector<std::uint8_t> Receive(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    std::vector<std::uint8_t> Receive(std::size_t count,
+                                      std::chrono::milliseconds timeout = std::chrono::seconds(5)) override;
 
     // Everything up to and including the first line end ("\n"), or what came
     // before the time-out.

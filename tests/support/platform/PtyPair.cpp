@@ -1,4 +1,4 @@
-#include "tests/platform/PtyPair.h"
+#include "tests/support/platform/PtyPair.h"
 
 #include <cerrno>
 #include <stdexcept>

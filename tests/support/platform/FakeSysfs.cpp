@@ -1,4 +1,4 @@
-#include "tests/platform/FakeSysfs.h"
+#include "tests/support/platform/FakeSysfs.h"
 
 #include <filesystem>
 #include <fstream>

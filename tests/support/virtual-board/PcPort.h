@@ -7,23 +7,22 @@
 #include <string>
 #include <vector>
 
-class PcPort {
+#include "tests/support/protocol/ByteLine.h"
+
+class PcPort : public ByteLine {
 public:
     // Opens and configures the port; a failure fails the test that made it.
     explicit PcPort(const std::string& path);
-    ~PcPort();
+    ~PcPort() override;
     PcPort(const PcPort&) = delete;
     PcPort& operator=(const PcPort&) = delete;
 
     bool IsOpen() const { return fd_ >= 0; }
 
-    // False when the write fails, as it does on a line the board has closed.
-    bool Send(const std::vector<std::uint8_t>& bytes);
-
-    // Up to `count` bytes: fewer when they do not come within `timeout` or the
-    // line fails.
+    using ByteLine::Send;
+    bool Send(std::span<const std::uint8_t> bytes) override;
     std::vector<std::uint8_t> Receive(std::size_t count,
-                                      std::chrono::milliseconds timeout = std::chrono::seconds(5));
+                                      std::chrono::milliseconds timeout = std::chrono::seconds(5)) override;
 
     // True when no byte is waiting to be read right now.
     bool NothingWaiting() const;
