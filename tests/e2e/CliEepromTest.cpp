@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "tests/cli/CliEvents.h"
 #include "tests/e2e/ChipAndModeTest.h"
 #include "tests/e2e/SameMemory.h"
 #include "tests/firmware/FirmwareTest.h"
+#include "tests/support/cli/CliEvents.h"
 
 namespace {
 

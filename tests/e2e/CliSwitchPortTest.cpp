@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <tuple>
 
-#include "tests/cli/CliEvents.h"
 #include "tests/e2e/SimulatedChipTest.h"
 #include "tests/firmware/BootLoaderLink.h"
+#include "tests/support/cli/CliEvents.h"
 
 namespace {
 

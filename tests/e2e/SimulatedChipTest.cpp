@@ -1,8 +1,8 @@
 #include "tests/e2e/SimulatedChipTest.h"
 
-#include "tests/cli/CliEvents.h"
-#include "tests/cli/CliProcess.h"
 #include "tests/firmware/FirmwareTest.h"
+#include "tests/support/cli/CliEvents.h"
+#include "tests/support/cli/CliProcess.h"
 
 std::vector<std::string> SimulatedChipTest::SimArguments(const FirmwareChip& chip,
                                                           const std::vector<std::string>& options) const {
