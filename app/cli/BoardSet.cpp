@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "app/cli/Commands.h"
 #include "app/cli/HumanOutput.h"
 #include "app/cli/JsonOutput.h"
@@ -40,7 +42,8 @@ struct Board {
     int fd = -1;         // the read end of the child's standard output
     std::string pending; // a line not yet whole
     Clock::time_point start, end;
-    std::string result;  // the child's result event, empty until it comes
+    std::string result;  // the child's result event as written, empty until it comes
+    nlohmann::json verdict = nlohmann::json::object();  // its members
     bool exitedOk = false;
     bool ended = false;
     std::string caption;
@@ -66,19 +69,22 @@ std::string Seconds(const Board& board) {
     return text;
 }
 
-bool Succeeded(const Board& board) {
-    const std::optional<std::string_view> ok = JsonMember(board.result, "ok");
-    return board.exitedOk && ok && *ok == "true";
+// The members of one event line of a child; none for a line that is not one.
+nlohmann::json Members(const std::string& line) {
+    nlohmann::json members = nlohmann::json::parse(line, nullptr, false);
+    return members.is_object() ? members : nlohmann::json::object();
 }
+
+bool Succeeded(const Board& board) { return board.exitedOk && board.verdict.value("ok", false); }
 
 // How a board's run ended, in words for the summary table.
 std::string Verdict(const Board& board) {
     if (board.result.empty()) return "failed (no result)";
-    std::string verdict = JsonText(board.result, "outcome");
-    if (const std::string stage = JsonText(board.result, "stage"); !stage.empty()) verdict += " at " + stage;
-    if (const auto address = JsonMember(board.result, "address")) {
+    std::string verdict = board.verdict.value("outcome", "");
+    if (const std::string stage = board.verdict.value("stage", ""); !stage.empty()) verdict += " at " + stage;
+    if (board.verdict.contains("address")) {
         char hex[16];
-        std::snprintf(hex, sizeof hex, " 0x%05lX", std::stoul(std::string(*address)));
+        std::snprintf(hex, sizeof hex, " 0x%05lX", board.verdict["address"].get<unsigned long>());
         verdict += hex;
     }
     return verdict;
@@ -105,17 +111,18 @@ public:
 
     // One event line of the child that runs `board`.
     void Event(Board& board, const std::string& line) {
-        const std::string event = JsonText(line, "event");
+        const nlohmann::json members = Members(line);
+        const std::string event = members.value("event", "");
         if (event == "result") {
             board.result = line;
+            board.verdict = members;
             return;
         }
         if (event == "progress") {
-            board.caption = JsonText(line, "caption");
-            board.percent = ProgressPercent(std::stoi(std::string(JsonMember(line, "position").value_or("0"))),
-                                            std::stoi(std::string(JsonMember(line, "total").value_or("0"))));
+            board.caption = members.value("caption", "");
+            board.percent = ProgressPercent(members.value("position", 0), members.value("total", 0));
         } else if (event == "message") {
-            board.last = OneLine(JsonText(line, "text"));
+            board.last = OneLine(members.value("text", ""));
             if (!m_bJson && !m_bTerminal) std::fprintf(stderr, "%s: %s\n", board.port.c_str(), board.last.c_str());
         }
         if (m_bJson) {
@@ -151,7 +158,7 @@ public:
         }
         std::printf("%-16s %-24s %-16s %-8s %s\n", "ENTRY", "DEVICE", "BOARD", "TIME", "RESULT");
         for (const Board& board : m_boards) {
-            const std::string name = JsonText(board.result, "board");
+            const std::string name = board.verdict.value("board", "");
             std::printf("%-16s %-24s %-16s %-8s %s\n", board.port.c_str(),
                         board.device.empty() ? "-" : board.device.c_str(), name.empty() ? "-" : name.c_str(),
                         (Seconds(board) + "s").c_str(), Verdict(board).c_str());

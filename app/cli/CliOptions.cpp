@@ -1,3 +1,9 @@
+// Parsed here rather than by a parser library: the reasons, the order in
+// which they are found (the first wrong argument wins) and "a value never
+// begins with '-'" are the command line's contract, which scripts and the
+// tests read. CLI11 would take "--port --run" as a port, report a missing
+// value before an unknown option given ahead of it, and say why in its own
+// words, which would have to be recognised in its messages and rewritten.
 #include "app/cli/CliOptions.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 #include "app/cli/JsonText.h"
 
 #include <cstdint>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -65,47 +64,4 @@ std::string JsonString(std::string_view text) {
     }
     out += '"';
     return out;
-}
-
-std::optional<std::string_view> JsonMember(std::string_view object, std::string_view name) {
-    // Members are found by their quoted name followed by a colon; a string
-    // value cannot hold that sequence unescaped, as its quotes are escaped.
-    const std::string key = "\"" + std::string(name) + "\":";
-    const size_t at = object.find(key);
-    if (at == std::string_view::npos) return std::nullopt;
-    const size_t start = at + key.size();
-    size_t end = start;
-    if (end < object.size() && object[end] == '"') {
-        for (++end; end < object.size() && object[end] != '"'; ++end)
-            if (object[end] == '\\') ++end;
-        ++end;
-    } else {
-        while (end < object.size() && object[end] != ',' && object[end] != '}') ++end;
-    }
-    return object.substr(start, std::min(end, object.size()) - start);
-}
-
-std::string JsonText(std::string_view object, std::string_view name) {
-    const std::optional<std::string_view> quoted = JsonMember(object, name);
-    if (!quoted || quoted->size() < 2 || quoted->front() != '"') return {};
-    std::string text;
-    for (size_t i = 1; i + 1 < quoted->size(); ++i) {
-        char c = (*quoted)[i];
-        if (c == '\\' && i + 2 < quoted->size()) {
-            c = (*quoted)[++i];
-            switch (c) {
-            case 'r': c = '\r'; break;
-            case 'n': c = '\n'; break;
-            case 't': c = '\t'; break;
-            case 'u':
-                // Only control characters are written as \u escapes.
-                c = static_cast<char>(std::stoi(std::string(quoted->substr(i + 1, 4)), nullptr, 16));
-                i += 4;
-                break;
-            default: break;  // '"' and '\\' stand for themselves
-            }
-        }
-        text += c;
-    }
-    return text;
 }

@@ -1,7 +1,11 @@
-// Text as a JSON string literal.
+// Text as a JSON string literal, in the form every --json line has had:
+// the lines are read by scripts that may compare them byte for byte.
+// nlohmann's dump() cannot give that form (it writes \b and \f, lowercase
+// \u001f, passes DEL raw and gives one U+FFFD for a cut sequence where this
+// gives one a byte), so the writer keeps its own; the lines are read with
+// nlohmann (BoardSet, the tests).
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,9 +15,3 @@
 // holding it still parses.
 std::string JsonString(std::string_view text);
 
-// Reading back the lines this program writes (a run's events, as a child
-// process hands them over): the raw value of member `name` of a flat object,
-// a string still quoted; nothing when the object has no such member.
-std::optional<std::string_view> JsonMember(std::string_view object, std::string_view name);
-// The text of a string member (JsonString undone); empty when absent.
-std::string JsonText(std::string_view object, std::string_view name);

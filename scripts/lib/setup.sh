@@ -5,8 +5,8 @@ TAVRIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 # The two programs built without the tests: a compiler, CMake, wxWidgets, GTK
 # (the window's own window-manager calls; libwxgtk3.2-dev does not bring its
-# headers) and the header-only JSON and option libraries of tavrin-cli.
-TAVRIN_PROGRAM_PACKAGES=(build-essential cmake pkg-config libwxgtk3.2-dev libgtk-3-dev nlohmann-json3-dev libcli11-dev)
+# headers) and the header-only JSON library tavrin-cli reads its runs with.
+TAVRIN_PROGRAM_PACKAGES=(build-essential cmake pkg-config libwxgtk3.2-dev libgtk-3-dev nlohmann-json3-dev)
 
 # ... and everything they install: the manual pages (scdoc) and the PNG icons
 # of the icon theme (python3). The README names this list for a build from

@@ -6,9 +6,9 @@
 #include <memory>
 #include <sstream>
 
-#include "tests/cli/CliEvents.h"
-#include "tests/cli/CliProcess.h"
-#include "tests/programming/BoardRun.h"
+#include "tests/support/virtual-board/BoardRun.h"
+#include "tests/support/cli/CliEvents.h"
+#include "tests/support/cli/CliProcess.h"
 
 namespace {
 
@@ -77,34 +77,34 @@ TEST(CliBoardSet, EachBoardRunsOnItsOwnAndTheSetSucceedsOnlyWhenEveryBoardDoes) 
         EXPECT_EQ(set.run.status, s.status) << set.run.err;
         const std::vector<JsonValue> events = JsonEvents(set.run.out);
         const JsonValue result = ResultEvent(events);
-        ASSERT_EQ(result.kind, JsonValue::Kind::Object);
-        EXPECT_EQ(result["ok"].boolean, s.status == 0);
-        ASSERT_EQ(result["boards"].items.size(), s.boards.size());
+        ASSERT_TRUE(result.is_object());
+        EXPECT_EQ(result.at("ok").get<bool>(), s.status == 0);
+        ASSERT_EQ(result.at("boards").size(), s.boards.size());
 
         for (size_t i = 0; i < s.boards.size(); ++i) {
             const BoardCase& c = s.boards[i];
             const std::string& port = set.boards[i]->board.PtyPath();
             SCOPED_TRACE(port);
-            const JsonValue& board = result["boards"].items[i];
+            const JsonValue& board = result.at("boards").at(i);
             // The given order, each with its device and how its own run ended.
-            EXPECT_EQ(board.Keys().front(), "port");
-            EXPECT_EQ(board["port"].text, port);
-            EXPECT_EQ(board["device"].text, port);
-            EXPECT_EQ(board["ok"].boolean, c.ok);
-            EXPECT_EQ(board["outcome"].text, c.ok ? "succeeded" : "failed");
-            EXPECT_EQ(board.Has("stage") ? board["stage"].text : "", c.stage ? c.stage : "");
+            EXPECT_EQ(Keys(board).front(), "port");
+            EXPECT_EQ(board.at("port").get<std::string>(), port);
+            EXPECT_EQ(board.at("device").get<std::string>(), port);
+            EXPECT_EQ(board.at("ok").get<bool>(), c.ok);
+            EXPECT_EQ(board.at("outcome").get<std::string>(), c.ok ? "succeeded" : "failed");
+            EXPECT_EQ(board.contains("stage") ? board.at("stage").get<std::string>() : "", c.stage ? c.stage : "");
             // A hang-up is noticed at a page that depends on timing (-2: any).
             if (c.address != -2) {
-                EXPECT_EQ(board.Has("address") ? board["address"].Integer() : -1, c.address);
+                EXPECT_EQ(board.contains("address") ? Integer(board.at("address")) : -1, c.address);
             }
-            EXPECT_EQ(board.Has("board") ? board["board"].text : "", "ZQ-KV mega328");
-            EXPECT_EQ(board.Has("seconds") ? board["seconds"].kind : JsonValue::Kind::Null, JsonValue::Kind::Number);
+            EXPECT_EQ(board.contains("board") ? board.at("board").get<std::string>() : "", "ZQ-KV mega328");
+            EXPECT_TRUE(board.contains("seconds") && board.at("seconds").is_number());
 
             // Every event of this board carries its port and device.
             std::vector<JsonValue> own;
             for (const JsonValue& e : events)
-                if (e.Has("port") && e["port"].text == port) own.push_back(e);
-            for (const JsonValue& e : own) EXPECT_EQ(e.Has("device") ? e["device"].text : "", port);
+                if (e.contains("port") && e.at("port").get<std::string>() == port) own.push_back(e);
+            for (const JsonValue& e : own) EXPECT_EQ(e.value("device", ""), port);
             const std::vector<std::string> codes = MessageCodes(own);
             ASSERT_FALSE(codes.empty());
             EXPECT_EQ(codes.front(), c.firstCode);
@@ -113,8 +113,8 @@ TEST(CliBoardSet, EachBoardRunsOnItsOwnAndTheSetSucceedsOnlyWhenEveryBoardDoes) 
         }
         // No event without a port but the result.
         for (const JsonValue& e : events)
-            if (e["event"].text != "result") {
-                EXPECT_TRUE(e.Has("port"));
+            if (e.at("event").get<std::string>() != "result") {
+                EXPECT_TRUE(e.contains("port"));
             }
     }
 }
@@ -166,12 +166,12 @@ TEST(CliBoardSet, AllMeansEveryComEntryOfTheSettingsFile) {
                                false});
     EXPECT_EQ(run.status, 0) << run.err;
     const JsonValue result = ResultEvent(JsonEvents(run.out));
-    ASSERT_EQ(result.kind, JsonValue::Kind::Object);
-    ASSERT_EQ(result["boards"].items.size(), 2u) << run.out;
-    EXPECT_EQ(result["boards"].items[0]["port"].text, "COM3");
-    EXPECT_EQ(result["boards"].items[0]["device"].text, third.board.PtyPath());
-    EXPECT_EQ(result["boards"].items[1]["port"].text, "COM9");
-    EXPECT_EQ(result["boards"].items[1]["device"].text, ninth.board.PtyPath());
+    ASSERT_TRUE(result.is_object());
+    ASSERT_EQ(result.at("boards").size(), 2u) << run.out;
+    EXPECT_EQ(result.at("boards").at(0).at("port").get<std::string>(), "COM3");
+    EXPECT_EQ(result.at("boards").at(0).at("device").get<std::string>(), third.board.PtyPath());
+    EXPECT_EQ(result.at("boards").at(1).at("port").get<std::string>(), "COM9");
+    EXPECT_EQ(result.at("boards").at(1).at("device").get<std::string>(), ninth.board.PtyPath());
     ExpectFlashHoldsTheFile(third);
     ExpectFlashHoldsTheFile(ninth);
 }
@@ -191,17 +191,17 @@ TEST(CliBoardSet, InterruptReachesEveryRunWhichFinishesItsPageInFlight) {
     EXPECT_EQ(run.status, 1);
     const std::vector<JsonValue> events = JsonEvents(run.out);
     const JsonValue result = ResultEvent(events);
-    ASSERT_EQ(result.kind, JsonValue::Kind::Object);
-    EXPECT_FALSE(result["ok"].boolean);
-    ASSERT_EQ(result["boards"].items.size(), 2u);
+    ASSERT_TRUE(result.is_object());
+    EXPECT_FALSE(result.at("ok").get<bool>());
+    ASSERT_EQ(result.at("boards").size(), 2u);
     for (size_t i = 0; i < boards.size(); ++i) {
-        const JsonValue& board = result["boards"].items[i];
-        SCOPED_TRACE(board["port"].text);
+        const JsonValue& board = result.at("boards").at(i);
+        SCOPED_TRACE(board.at("port").get<std::string>());
         // Each stopped between pages, said so once, and left its board ready.
-        EXPECT_EQ(board.Has("stage") ? board["stage"].text : "", "interrupted");
+        EXPECT_EQ(board.contains("stage") ? board.at("stage").get<std::string>() : "", "interrupted");
         std::vector<JsonValue> own;
         for (const JsonValue& e : events)
-            if (e.Has("port") && e["port"].text == board["port"].text) own.push_back(e);
+            if (e.contains("port") && e.at("port") == board.at("port")) own.push_back(e);
         EXPECT_EQ(MessageCodes(own), std::vector<std::string>{"interrupted"});
         // The boot loader was left between commands: it answers at once.
         EXPECT_EQ(boards[i]->host.IdentifyDevice(), 1);

@@ -17,11 +17,11 @@
 #include "app/cli/HumanOutput.h"
 #include "app/cli/JsonOutput.h"
 #include "link/ftd2xx.h"
-#include "tests/cli/CliEvents.h"
-#include "tests/cli/CliProcess.h"
-#include "tests/platform/FakeSysfs.h"
-#include "tests/platform/PtyPair.h"
-#include "tests/programming/BoardRun.h"
+#include "tests/support/platform/FakeSysfs.h"
+#include "tests/support/platform/PtyPair.h"
+#include "tests/support/virtual-board/BoardRun.h"
+#include "tests/support/cli/CliEvents.h"
+#include "tests/support/cli/CliProcess.h"
 
 namespace {
 
@@ -194,7 +194,7 @@ TEST_F(DetectMachine, JsonEntriesCarryTheDeviceAndTheAdaptersIdentity) {
     const std::vector<JsonValue> entries = EventsNamed(JsonEvents(Detect<JsonOutput>()), "entry");
     ASSERT_EQ(entries.size(), 1u + 255u);
 
-    const auto text = [](const JsonValue& v) { return v.kind == JsonValue::Kind::String ? v.text : "null"; };
+    const auto text = [](const JsonValue& v) { return v.is_string() ? v.get<std::string>() : "null"; };
     const struct {
         size_t index;
         std::vector<std::string> fields;  // text, path, device, by_id, usb_id, product, serial
@@ -208,9 +208,10 @@ TEST_F(DetectMachine, JsonEntriesCarryTheDeviceAndTheAdaptersIdentity) {
     };
     for (const auto& c : cases) {
         const JsonValue& e = entries[c.index];
-        SCOPED_TRACE(e["text"].text);
-        EXPECT_EQ((std::vector<std::string>{text(e["text"]), text(e["path"]), text(e["device"]), text(e["by_id"]),
-                                            text(e["usb_id"]), text(e["product"]), text(e["serial"])}),
+        SCOPED_TRACE(e.at("text").get<std::string>());
+        EXPECT_EQ((std::vector<std::string>{text(e.at("text")), text(e.at("path")), text(e.at("device")),
+                                            text(e.at("by_id")), text(e.at("usb_id")), text(e.at("product")),
+                                            text(e.at("serial"))}),
                   c.fields);
     }
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/cli/CliEvents.h"
-#include "tests/cli/CliProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/cli/CliEvents.h"
+#include "tests/support/cli/CliProcess.h"
 
 // Boards come from this machine's sysfs, whatever it holds; the COM entries
 // follow them and resolve through ./Kelvane.ini first.
@@ -21,24 +21,24 @@ TEST(CliDetect, ListsTheBoardsThenEveryComEntryWithTheDeviceItOpens) {
     EXPECT_LE(boards, 4u);
     for (size_t i = 0; i < entries.size(); ++i) {
         const JsonValue& e = entries[i];
-        EXPECT_EQ(e["index"].Integer(), static_cast<int64_t>(i));
-        const JsonValue& path = e["path"];
-        EXPECT_TRUE(path.kind == JsonValue::Kind::Null ||
-                    (path.kind == JsonValue::Kind::String && path.text.rfind("/", 0) == 0))
-            << e["text"].text;
+        EXPECT_EQ(Integer(e.at("index")), static_cast<int64_t>(i));
+        const JsonValue& path = e.at("path");
+        EXPECT_TRUE(path.is_null() ||
+                    (path.is_string() && path.get<std::string>().rfind("/", 0) == 0))
+            << e.at("text").get<std::string>();
         if (i < boards) {
-            EXPECT_GE(e["item"].Integer(), 1);
-            EXPECT_LE(e["item"].Integer(), 4);
+            EXPECT_GE(Integer(e.at("item")), 1);
+            EXPECT_LE(Integer(e.at("item")), 4);
             if (i > 0) {
-                EXPECT_GT(e["item"].Integer(), entries[i - 1]["item"].Integer());
+                EXPECT_GT(Integer(e.at("item")), Integer(entries[i - 1].at("item")));
             }
         } else {
-            EXPECT_EQ(e["text"].text, "COM" + std::to_string(i - boards + 1));
-            EXPECT_EQ(e["item"].Integer(), 0);
+            EXPECT_EQ(e.at("text").get<std::string>(), "COM" + std::to_string(i - boards + 1));
+            EXPECT_EQ(Integer(e.at("item")), 0);
         }
     }
-    EXPECT_EQ(entries[boards]["path"].text, "/dev/serial/by-id/usb-tavrin-test");
-    EXPECT_EQ(entries[boards + 199]["path"].text, "/dev/ttyTEST7");
+    EXPECT_EQ(entries[boards].at("path").get<std::string>(), "/dev/serial/by-id/usb-tavrin-test");
+    EXPECT_EQ(entries[boards + 199].at("path").get<std::string>(), "/dev/ttyTEST7");
     EXPECT_EQ(TempDir::Read(dir.File("Kelvane.ini")), ini);
 }
 
@@ -51,10 +51,10 @@ TEST(CliDetect, ShowsAPersonTheEntriesThatLeadToADevice) {
 
     std::string expected;
     for (const JsonValue& e : EventsNamed(JsonEvents(json.out), "entry")) {
-        if (e["path"].kind != JsonValue::Kind::String) continue;
-        std::string text = e["text"].text;
+        if (!e.at("path").is_string()) continue;
+        std::string text = e.at("text").get<std::string>();
         text.resize(std::max<size_t>(text.size(), 16), ' ');
-        expected += text + " " + e["path"].text + "\n";
+        expected += text + " " + e.at("path").get<std::string>() + "\n";
     }
     EXPECT_NE(expected.find("COM3             /dev/ttyTEST3\n"), std::string::npos);
     EXPECT_EQ(human.out, expected);

@@ -4,9 +4,9 @@
 #include <optional>
 #include <sstream>
 
-#include "tests/cli/CliEvents.h"
-#include "tests/cli/CliProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/cli/CliEvents.h"
+#include "tests/support/cli/CliProcess.h"
 
 namespace {
 
@@ -47,11 +47,11 @@ TEST(CliInfo, MeasuresEveryFixtureAsItsMakerSeesIt) {
         const std::vector<JsonValue> events = JsonEvents(run.out);
         ASSERT_EQ(events.size(), 2u);
         const JsonValue image = events[0];
-        EXPECT_EQ(image["format"].text, span.format);
-        EXPECT_EQ(image["result"].Integer(), 1);
-        EXPECT_EQ(image["lowest"].Integer(), span.lowest);
-        EXPECT_EQ(image["highest"].Integer(), span.highest);
-        EXPECT_EQ(image["size"].Integer(), span.highest + 1);
+        EXPECT_EQ(image.at("format").get<std::string>(), span.format);
+        EXPECT_EQ(Integer(image.at("result")), 1);
+        EXPECT_EQ(Integer(image.at("lowest")), span.lowest);
+        EXPECT_EQ(Integer(image.at("highest")), span.highest);
+        EXPECT_EQ(Integer(image.at("size")), span.highest + 1);
         EXPECT_TRUE(ResultOk(events));
     }
 }
@@ -98,11 +98,11 @@ TEST_P(CliInfoOf, ReportsWhatTheReaderLeft) {
     EXPECT_EQ(run.status, file.result == 1 ? 0 : 1);
     const std::vector<JsonValue> events = JsonEvents(run.out);
     const JsonValue image = ImageEvent(events);
-    EXPECT_EQ(image["format"].text, file.format);
-    EXPECT_EQ(image["result"].Integer(), file.result);
-    EXPECT_EQ(image["size"].Integer(), file.size);
-    EXPECT_EQ(image["lowest"].Integer(), file.lowest);
-    EXPECT_EQ(image["highest"].Integer(), file.highest);
+    EXPECT_EQ(image.at("format").get<std::string>(), file.format);
+    EXPECT_EQ(Integer(image.at("result")), file.result);
+    EXPECT_EQ(Integer(image.at("size")), file.size);
+    EXPECT_EQ(Integer(image.at("lowest")), file.lowest);
+    EXPECT_EQ(Integer(image.at("highest")), file.highest);
     EXPECT_EQ(MessageLines(events), file.messages);
     EXPECT_EQ(ResultOk(events), file.result == 1);
 }
@@ -121,17 +121,17 @@ TEST(CliInfo, FillListsExactlyTheBytesTheFileGives) {
         const CliRun run = RunCli({"info", Fixture(name), "--fill", "--json"});
         EXPECT_EQ(run.status, 0);
         const std::vector<JsonValue> events = JsonEvents(run.out);
-        const uint32_t lowest = static_cast<uint32_t>(ImageEvent(events)["lowest"].Integer());
+        const uint32_t lowest = static_cast<uint32_t>(Integer(ImageEvent(events).at("lowest")));
         const std::vector<JsonValue> cells = EventsNamed(events, "cells");
         ASSERT_EQ(cells.size(), 1u);
 
         std::string covered(fill00.size(), '\0');
         std::string bytes(fill00.size(), '\0');
         std::optional<uint32_t> previousEnd;
-        for (const JsonValue& run : cells[0]["runs"].items) {
-            ASSERT_EQ(run.items.size(), 2u);
-            const auto start = static_cast<uint32_t>(run.items[0].Integer());
-            const std::string& hex = run.items[1].text;
+        for (const JsonValue& run : cells[0].at("runs")) {
+            ASSERT_EQ(run.size(), 2u);
+            const auto start = static_cast<uint32_t>(Integer(run.at(0)));
+            const std::string& hex = run.at(1).get<std::string>();
             ASSERT_FALSE(hex.empty());
             if (previousEnd) {
                 ASSERT_GT(start, *previousEnd) << "runs touch or overlap";
@@ -166,9 +166,9 @@ TEST(CliInfo, FillOfAFailingFileShowsTheCellsBeforeTheError) {
     EXPECT_EQ(MessageCodes(events), (std::vector<std::string>{"file-format", "file-format"}));
     const std::vector<JsonValue> cells = EventsNamed(events, "cells");
     ASSERT_EQ(cells.size(), 1u);
-    ASSERT_EQ(cells[0]["runs"].items.size(), 1u);
-    EXPECT_EQ(cells[0]["runs"].items[0].items[0].Integer(), 0x10);
-    EXPECT_EQ(cells[0]["runs"].items[0].items[1].text, "0102");
+    ASSERT_EQ(cells[0].at("runs").size(), 1u);
+    EXPECT_EQ(Integer(cells[0].at("runs").at(0).at(0)), 0x10);
+    EXPECT_EQ(cells[0].at("runs").at(0).at(1).get<std::string>(), "0102");
     EXPECT_FALSE(ResultOk(events));
 }
 
@@ -177,7 +177,7 @@ TEST(CliInfo, FillRefusesAnImageNoRunCouldHold) {
     const CliRun run = RunCli({"info", Fixture("blink-s3-high.srec"), "--fill", "--json"});
     EXPECT_EQ(run.status, 1);
     const std::vector<JsonValue> events = JsonEvents(run.out);
-    EXPECT_EQ(ImageEvent(events)["result"].Integer(), 1);
+    EXPECT_EQ(Integer(ImageEvent(events).at("result")), 1);
     EXPECT_EQ(MessageLines(events),
               std::vector<std::string>{"warning:ファイルデータがデバイスのサイズを越えています。"});
     EXPECT_EQ(MessageCodes(events), std::vector<std::string>{"file-too-large"});
@@ -190,6 +190,6 @@ TEST(CliInfo, FillOfAFileWithoutDataListsNothing) {
     const CliRun run = RunCli({"info", dir.Write("end.hex", ":00000001FF\n"), "--fill", "--json"});
     EXPECT_EQ(run.status, 0);
     const std::vector<JsonValue> events = JsonEvents(run.out);
-    EXPECT_EQ(ImageEvent(events)["size"].Integer(), 0);
+    EXPECT_EQ(Integer(ImageEvent(events).at("size")), 0);
     EXPECT_TRUE(EventsNamed(events, "cells").empty());
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/cli/JsonText.h"
-#include "tests/cli/JsonValue.h"
+#include "tests/support/cli/JsonValue.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ TEST_P(JsonTextOf, WritesAStringThatReadsBack) {
     EXPECT_EQ(literal, c.literal);
     const std::optional<JsonValue> value = ParseJson(literal);
     ASSERT_TRUE(value.has_value());
-    EXPECT_EQ(value->kind, JsonValue::Kind::String);
-    EXPECT_EQ(value->text, c.read);
+    EXPECT_TRUE(value->is_string());
+    EXPECT_EQ(value->get<std::string>(), c.read);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, JsonTextOf, ::testing::ValuesIn(kCases),

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "tests/cli/CliEvents.h"
-#include "tests/cli/CliProcess.h"
-#include "tests/programming/BoardRun.h"
+#include "tests/support/virtual-board/BoardRun.h"
+#include "tests/support/cli/CliEvents.h"
+#include "tests/support/cli/CliProcess.h"
 
 namespace {
 
@@ -35,10 +35,10 @@ TEST(CliFlash, ThroughADevicePathWritesTheFileWithFullEraseByDefault) {
     const std::vector<JsonValue> progress = EventsNamed(events, "progress");
     ASSERT_EQ(progress.size(), 0x7C00u / 128);
     for (size_t i = 0; i < progress.size(); ++i) {
-        EXPECT_EQ(progress[i]["caption"].text, "FLASH");
-        EXPECT_EQ(progress[i]["total"].Integer(), 0x7C00);
-        EXPECT_EQ(progress[i]["position"].Integer(), static_cast<int64_t>(128 * i));
-        EXPECT_EQ(progress[i]["percent"].Integer(), static_cast<int64_t>(128 * i * 100 / 0x7C00));
+        EXPECT_EQ(progress[i].at("caption").get<std::string>(), "FLASH");
+        EXPECT_EQ(Integer(progress[i].at("total")), 0x7C00);
+        EXPECT_EQ(Integer(progress[i].at("position")), static_cast<int64_t>(128 * i));
+        EXPECT_EQ(Integer(progress[i].at("percent")), static_cast<int64_t>(128 * i * 100 / 0x7C00));
     }
 
     const std::vector<uint8_t> image = Bytes(TempDir::Read(Fixture("blink.hex.fillff.bin")));
@@ -82,8 +82,8 @@ TEST(CliFlash, RunFromResetKeepsTheMessageWholeInJsonAndOnOneLineForAPerson) {
     EXPECT_EQ(json.status, 0);
     const std::vector<JsonValue> messages = EventsNamed(JsonEvents(json.out), "message");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0]["text"].text, kEndWithStart);
-    EXPECT_EQ(messages[0]["code"].text, "done-started");
+    EXPECT_EQ(messages[0].at("text").get<std::string>(), kEndWithStart);
+    EXPECT_EQ(messages[0].at("code").get<std::string>(), "done-started");
     EXPECT_NE(json.out.find("ジャンプします。\\n\\nシリアル"), std::string::npos);
     EXPECT_TRUE(board.board.WaitForTranscript("-- start application"));
 
@@ -148,10 +148,11 @@ TEST(CliFlash, ALineThatGoesAwayMidRunEndsItWithAnError) {
     const std::vector<JsonValue> events = JsonEvents(run.out);
     const std::vector<JsonValue> messages = EventsNamed(events, "message");
     ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back()["text"].text.rfind("通信", 0), 0u) << messages.back()["text"].text;
-    for (const JsonValue& m : messages) EXPECT_NE(m["icon"].text, "information");
+    const std::string last = messages.back().at("text").get<std::string>();
+    EXPECT_EQ(last.rfind("通信", 0), 0u) << last;
+    for (const JsonValue& m : messages) EXPECT_NE(m.at("icon").get<std::string>(), "information");
     // The link tells of the lost line first; the step that was waiting adds its own.
-    EXPECT_EQ(messages.front()["code"].text, "line-lost") << messages.front()["text"].text;
+    EXPECT_EQ(messages.front().at("code"), "line-lost") << messages.front().at("text");
     EXPECT_FALSE(ResultOk(events));
 }
 
@@ -208,13 +209,13 @@ TEST(CliRuns, TheRunsOutcomeDecidesTheExitStatusAndTheResultEvent) {
         EXPECT_EQ(run.status, c.status) << run.err;
         const std::vector<JsonValue> events = JsonEvents(run.out);
         const JsonValue result = ResultEvent(events);
-        ASSERT_EQ(result.kind, JsonValue::Kind::Object);
-        EXPECT_EQ(result["ok"].boolean, c.status == 0);
-        EXPECT_EQ(result["outcome"].text, c.outcome);
-        EXPECT_EQ(result.Has("stage") ? result["stage"].text : "", c.stage ? c.stage : "");
-        EXPECT_EQ(result.Has("address") ? result["address"].Integer() : -1, c.address);
+        ASSERT_TRUE(result.is_object());
+        EXPECT_EQ(result.at("ok").get<bool>(), c.status == 0);
+        EXPECT_EQ(result.at("outcome").get<std::string>(), c.outcome);
+        EXPECT_EQ(result.contains("stage") ? result.at("stage").get<std::string>() : "", c.stage ? c.stage : "");
+        EXPECT_EQ(result.contains("address") ? Integer(result.at("address")) : -1, c.address);
         const std::vector<JsonValue> messages = EventsNamed(events, "message");
-        EXPECT_EQ(messages.empty() ? "" : messages.back()["icon"].text, c.lastIcon ? c.lastIcon : "");
+        EXPECT_EQ(messages.empty() ? "" : messages.back().at("icon").get<std::string>(), c.lastIcon ? c.lastIcon : "");
         EXPECT_EQ(MessageCodes(events), c.codes);
     }
 }

@@ -5,9 +5,9 @@
 
 #include "app/cli/MessageCodeName.h"
 #include "programming/SwitchPortPins.h"
-#include "tests/cli/CliEvents.h"
-#include "tests/cli/CliProcess.h"
-#include "tests/programming/BoardRun.h"
+#include "tests/support/virtual-board/BoardRun.h"
+#include "tests/support/cli/CliEvents.h"
+#include "tests/support/cli/CliProcess.h"
 
 namespace {
 
@@ -89,7 +89,8 @@ std::vector<std::string> WindowProgress(const TestHost& host) {
 std::vector<std::string> CliProgress(const std::vector<JsonValue>& events) {
     std::vector<std::string> updates;
     for (const JsonValue& e : EventsNamed(events, "progress"))
-        updates.push_back(e["caption"].text + ":" + e["position"].text + "/" + e["total"].text);
+        updates.push_back(e.at("caption").get<std::string>() + ":" + e.at("position").dump() + "/" +
+                          e.at("total").dump());
     return updates;
 }
 

@@ -4,9 +4,9 @@
 
 #include <signal.h>
 
-#include "tests/cli/CliEvents.h"
-#include "tests/cli/CliProcess.h"
-#include "tests/programming/BoardRun.h"
+#include "tests/support/virtual-board/BoardRun.h"
+#include "tests/support/cli/CliEvents.h"
+#include "tests/support/cli/CliProcess.h"
 
 namespace {
 
@@ -69,10 +69,10 @@ TEST(CliSignals, InterruptFinishesThePageInFlightAndLeavesTheBoardReady) {
     EXPECT_EQ(MessageLines(events), std::vector<std::string>{"warning:中断しました。"});
     EXPECT_EQ(MessageCodes(events), std::vector<std::string>{"interrupted"});
     const JsonValue result = ResultEvent(events);
-    ASSERT_EQ(result.kind, JsonValue::Kind::Object);
-    EXPECT_FALSE(result["ok"].boolean);
-    EXPECT_EQ(result["stage"].text, "interrupted");
-    const int64_t stoppedAt = result["address"].Integer();
+    ASSERT_TRUE(result.is_object());
+    EXPECT_FALSE(result.at("ok").get<bool>());
+    EXPECT_EQ(result.at("stage").get<std::string>(), "interrupted");
+    const int64_t stoppedAt = Integer(result.at("address"));
     EXPECT_GT(stoppedAt, 0);
     EXPECT_EQ(stoppedAt % 128, 0);
     ExpectWrittenBelow(board, static_cast<uint32_t>(stoppedAt));

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "programming/Protocol.h"
-#include "tests/cli/CliEvents.h"
-#include "tests/cli/CliProcess.h"
-#include "tests/programming/BoardRun.h"
+#include "tests/support/virtual-board/BoardRun.h"
+#include "tests/support/cli/CliEvents.h"
+#include "tests/support/cli/CliProcess.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/cli/CliEvents.h"
-#include "tests/cli/CliProcess.h"
+#include "tests/support/cli/CliEvents.h"
+#include "tests/support/cli/CliProcess.h"
 
 namespace {
 
@@ -20,6 +20,11 @@ const UsageCase kUsageCases[] = {
     {"DetectWithFile", {"detect", "a.hex"}, "unexpected argument 'a.hex'"},
     {"FlashWithoutPort", {"flash", "a.hex"}, "flash needs --port"},
     {"FlashPortWithoutValue", {"flash", "a.hex", "--port"}, "--port needs a value"},
+    // No port, pin or mode begins with "-": what follows is the next option.
+    {"PortFollowedByAnOption", {"flash", "a.hex", "--port", "--run"}, "--port needs a value"},
+    // The first wrong argument is the one reported.
+    {"UnknownOptionBeforeAMissingValue", {"flash", "a.hex", "--verbose", "--port"}, "unknown option '--verbose'"},
+    {"OneValueAPort", {"flash", "a.hex", "--port", "COM1", "COM2"}, "unexpected argument 'COM2'"},
     {"FlashUnknownErase", {"flash", "a.hex", "--port", "COM1", "--erase", "chip"}, "page|full|overwrite"},
     {"EepromHasNoPageErase", {"eeprom", "a.eep", "--port", "COM1", "--erase=page"}, "full|overwrite"},
     {"EepromHasNoRun", {"eeprom", "a.eep", "--port", "COM1", "--run"}, "eeprom takes no --run"},

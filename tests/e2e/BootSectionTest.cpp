@@ -3,11 +3,11 @@
 // address-range message, and the boot loader is still there and in step.
 #include <gtest/gtest.h>
 
-#include "tests/cli/CliEvents.h"
 #include "tests/e2e/FlashRunTest.h"
 #include "tests/e2e/SameMemory.h"
 #include "tests/support/protocol/BootLoaderLink.h"
 #include "tests/support/HexText.h"
+#include "tests/support/cli/CliEvents.h"
 
 namespace {
 

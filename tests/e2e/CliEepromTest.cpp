@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/cli/CliEvents.h"
 #include "tests/e2e/ChipAndModeTest.h"
 #include "tests/e2e/SameMemory.h"
+#include "tests/support/cli/CliEvents.h"
 #include "tests/support/firmware/FirmwareTest.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/cli/CliEvents.h"
 #include "tests/e2e/FlashRunTest.h"
+#include "tests/support/cli/CliEvents.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <tuple>
 
-#include "tests/cli/CliEvents.h"
 #include "tests/e2e/SimulatedChipTest.h"
+#include "tests/support/cli/CliEvents.h"
 #include "tests/support/protocol/BootLoaderLink.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // every acknowledgement before it sends on.
 #include <gtest/gtest.h>
 
-#include "tests/cli/CliEvents.h"
 #include "tests/e2e/FlashRunTest.h"
+#include "tests/support/cli/CliEvents.h"
 
 namespace {
 

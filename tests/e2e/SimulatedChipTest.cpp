@@ -1,7 +1,7 @@
 #include "tests/e2e/SimulatedChipTest.h"
 
-#include "tests/cli/CliEvents.h"
-#include "tests/cli/CliProcess.h"
+#include "tests/support/cli/CliEvents.h"
+#include "tests/support/cli/CliProcess.h"
 #include "tests/support/firmware/FirmwareTest.h"
 
 std::vector<std::string> SimulatedChipTest::SimArguments(const FirmwareChip& chip,

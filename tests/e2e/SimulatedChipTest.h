@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/cli/JsonValue.h"
 #include "tests/e2e/ExpectedMemory.h"
 #include "tests/support/firmware/FirmwareChips.h"
 #include "tests/support/firmware/SimulatedChip.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/cli/JsonValue.h"
 
 // What tavrin-cli --json reported, its lines checked as they were read.
 struct CliOutcome {

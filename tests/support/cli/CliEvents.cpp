@@ -1,4 +1,4 @@
-#include "tests/cli/CliEvents.h"
+#include "tests/support/cli/CliEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -74,20 +74,21 @@ const std::map<std::string, std::vector<MessageKind>>& MessageKinds() {
 // A message's code must be one of the documented ones and fit its icon and
 // text, and its step must be the one the text shows.
 void CheckMessageCode(const JsonValue& message, const std::string& line) {
-    const auto kinds = MessageKinds().find(message["code"].text);
+    const auto kinds = MessageKinds().find(message.at("code").get<std::string>());
     if (kinds == MessageKinds().end()) {
         ADD_FAILURE() << "unknown message code: " << line;
         return;
     }
     for (const MessageKind& kind : kinds->second) {
         std::smatch shown;
-        const std::string& text = message["text"].text;
-        if (message["icon"].text != kind.icon || !std::regex_search(text, shown, kind.text)) continue;
+        const std::string text = message.at("text").get<std::string>();
+        if (message.at("icon") != kind.icon || !std::regex_search(text, shown, kind.text)) continue;
         if (kind.step) {
-            EXPECT_TRUE(message.Has("step") && message["step"].Integer() == std::stoll(shown[1].str(), nullptr, 16))
+            EXPECT_TRUE(message.contains("step") &&
+                        Integer(message.at("step")) == std::stoll(shown[1].str(), nullptr, 16))
                 << line;
         } else {
-            EXPECT_FALSE(message.Has("step")) << line;
+            EXPECT_FALSE(message.contains("step")) << line;
         }
         return;
     }
@@ -103,23 +104,23 @@ std::vector<JsonValue> JsonEvents(const std::string& out) {
     std::string line;
     while (std::getline(lines, line)) {
         const std::optional<JsonValue> value = ParseJson(line);
-        if (!value || value->kind != JsonValue::Kind::Object || !value->Has("event")) {
+        if (!value || !value->is_object() || !value->contains("event") || !value->at("event").is_string()) {
             ADD_FAILURE() << "not a JSON event: " << line;
             continue;
         }
-        const auto keys = kEventKeys.find((*value)["event"].text);
+        const auto keys = kEventKeys.find(value->at("event").get<std::string>());
         if (keys == kEventKeys.end()) {
             ADD_FAILURE() << "unknown event: " << line;
         } else {
-            EXPECT_TRUE(KeysInOrder(value->Keys(), keys->second)) << line;
-            if (keys->first == "message" && value->Has("code")) CheckMessageCode(*value, line);
+            EXPECT_TRUE(KeysInOrder(Keys(*value), keys->second)) << line;
+            if (keys->first == "message" && value->contains("code")) CheckMessageCode(*value, line);
         }
         events.push_back(*value);
     }
-    EXPECT_TRUE(!events.empty() && events.back()["event"].text == "result") << "no result event last:\n" << out;
+    EXPECT_TRUE(!events.empty() && events.back().at("event") == "result") << "no result event last:\n" << out;
     if (!events.empty()) {
         for (size_t i = 0; i + 1 < events.size(); ++i)
-            EXPECT_NE(events[i]["event"].text, "result") << "a result event before the end";
+            EXPECT_NE(events[i].at("event"), "result") << "a result event before the end";
     }
     return events;
 }
@@ -127,20 +128,22 @@ std::vector<JsonValue> JsonEvents(const std::string& out) {
 std::vector<JsonValue> EventsNamed(const std::vector<JsonValue>& events, const std::string& name) {
     std::vector<JsonValue> named;
     for (const JsonValue& e : events)
-        if (e["event"].text == name) named.push_back(e);
+        if (e.at("event") == name) named.push_back(e);
     return named;
 }
 
 std::vector<std::string> MessageLines(const std::vector<JsonValue>& events) {
     std::vector<std::string> lines;
-    for (const JsonValue& e : EventsNamed(events, "message")) lines.push_back(e["icon"].text + ":" + e["text"].text);
+    for (const JsonValue& e : EventsNamed(events, "message"))
+        lines.push_back(e.at("icon").get<std::string>() + ":" + e.at("text").get<std::string>());
     return lines;
 }
 
 std::vector<std::string> MessageCodes(const std::vector<JsonValue>& events) {
     std::vector<std::string> codes;
     for (const JsonValue& e : EventsNamed(events, "message"))
-        codes.push_back(e["code"].text + (e.Has("step") ? ":" + std::to_string(e["step"].Integer()) : ""));
+        codes.push_back(e.at("code").get<std::string>() +
+                        (e.contains("step") ? ":" + std::to_string(Integer(e.at("step"))) : ""));
     return codes;
 }
 
@@ -151,7 +154,7 @@ JsonValue ResultEvent(const std::vector<JsonValue>& events) {
 
 bool ResultOk(const std::vector<JsonValue>& events) {
     const std::vector<JsonValue> results = EventsNamed(events, "result");
-    return results.size() == 1 && results[0]["ok"].kind == JsonValue::Kind::Bool && results[0]["ok"].boolean;
+    return results.size() == 1 && results[0].at("ok") == true;
 }
 
 std::string Fixture(const std::string& name) { return std::string(TAVRIN_FIXTURES_DIR) + "/" + name; }

@@ -1,4 +1,4 @@
-#include "tests/cli/CliProcess.h"
+#include "tests/support/cli/CliProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>

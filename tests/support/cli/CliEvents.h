@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/cli/JsonValue.h"
+#include "tests/support/cli/JsonValue.h"
 
 // Every line of `out`, parsed. A line that is not one JSON object with the
 // members of its event in their documented order, or a last line that is not
