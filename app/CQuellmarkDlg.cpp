@@ -31,9 +31,6 @@
 namespace {
 constexpr int kTimerId = 1;
 constexpr int kTickMs = 100;  // timer 1
-// While replies stream in, GUI events and timers are still dispatched this
-// often (ms): repaints, the countdown tick and a close request stay prompt.
-constexpr long kQuietDispatchMs = 50;
 
 // Wakes the event loop when the open port has data; the data itself is read
 // by the waiting operation's own poll step.
@@ -329,7 +326,8 @@ void CQuellmarkDlg::PumpMessage() {
     // is due (at most 100 ms away): a silent board costs nothing. Data for the
     // run returns at once without a GUI loop iteration, which would cost more
     // than the reply byte itself; GUI work is done when the display has
-    // events, and at least every kQuietDispatchMs while replies stream in.
+    // events, and at least every kDispatchInterval while replies stream in
+    // (repaints, the countdown tick and a close request stay prompt).
     const int linkFd = m_link.PollFd();
     const int displayFd = linkFd >= 0 ? DisplayConnectionFd() : -1;
     if (displayFd < 0) {
@@ -340,7 +338,9 @@ void CQuellmarkDlg::PumpMessage() {
     }
     StopWatchingLinkFd();
     const auto sinceDispatch = std::chrono::steady_clock::now() - m_lastDispatch;
-    const long left = kQuietDispatchMs - std::chrono::duration_cast<std::chrono::milliseconds>(sinceDispatch).count();
+    // Rounded up: a dispatch a fraction of a millisecond early would find
+    // timer 1's tick not yet due and leave it for the next one, 50 ms late.
+    const long left = std::chrono::ceil<std::chrono::milliseconds>(kDispatchInterval - sinceDispatch).count();
     if (left > 0) {
         pollfd fds[2] = {{linkFd, POLLIN, 0}, {displayFd, POLLIN, 0}};
         const int ready = ::poll(fds, 2, static_cast<int>(left));

@@ -4,7 +4,6 @@
 // the message boxes.
 #pragma once
 
-#include <chrono>
 #include <memory>
 
 #include <wx/bitmap.h>
@@ -95,7 +94,6 @@ private:
     bool m_bStopSignalSeen = false;
     wxEventLoopSource* m_pLinkSource = nullptr;
     int m_nWatchedFd = -1;
-    std::chrono::steady_clock::time_point m_lastDispatch;  // of DispatchPending
     std::unique_ptr<DisabledCloseWatch> m_pCloseWatch;
 
     wxDECLARE_EVENT_TABLE();

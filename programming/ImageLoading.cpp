@@ -3,7 +3,7 @@
 #include "image/ImageMessages.h"
 #include "image/ReadImageFile.h"
 #include "programming/Protocol.h"
-#include "programming/PumpPacer.h"
+#include "programming/QuellmarkCore.h"
 
 RunOutcome MeasureImage(MessageSink& sink, const std::string& path, uint32_t& size) {
     uint32_t lowest = 0, highest = 0;
@@ -25,8 +25,7 @@ bool FitsWireAddresses(MessageSink& sink, uint32_t size) {
 std::unique_ptr<ImageBuffer> LoadImage(CQuellmarkCore& core, const std::string& path, uint64_t cells,
                                        uint32_t capacity, uint32_t& size) {
     MessageSink& sink = core;
-    PumpPacer pacer(core);
-    std::unique_ptr<ImageBuffer> image = ImageBuffer::Create(cells, [&] { pacer.Tick(); });
+    std::unique_ptr<ImageBuffer> image = ImageBuffer::Create(cells, [&] { core.DispatchIfDue(); });
     if (!image) {
         sink.ShowMessage(kMessageFileExceedsDevice, MessageIcon::Warning, {MessageCode::FileTooLarge});
         return nullptr;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "programming/PumpPacer.h"
 #include "programming/QuellmarkCore.h"
 #include "programming/RunOutcome.h"
 
@@ -16,10 +15,9 @@
 template <typename Step>
 RunOutcome WalkImage(CQuellmarkCore& core, uint32_t size, uint32_t unit, ProgressDisplay& progress, Step step) {
     // Units with a reply wait pump messages there; empty units send nothing.
-    PumpPacer pacer(core);
     uint32_t remaining = size;
     for (uint32_t address = 0; remaining > 0; address += unit) {
-        pacer.Tick();
+        core.DispatchIfDue();
         if (core.InterruptRequested()) {
             core.ShowMessage("中断しました。", MessageIcon::Warning, {MessageCode::Interrupted});
             return RunOutcome::FailedAt(RunStep::Interrupted, address);

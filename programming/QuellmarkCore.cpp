@@ -16,6 +16,13 @@ void CQuellmarkCore::EndBusy() {
     m_bBusy = 0;
 }
 
+void CQuellmarkCore::DispatchIfDue() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastDispatch < kDispatchInterval) return;
+    m_lastDispatch = now;
+    DispatchPending();
+}
+
 void CQuellmarkCore::DetectDevices() {
     const std::vector<DeviceEntry> entries = BuildDeviceList(KnownBoards(), *this);
     FillDeviceList(entries);

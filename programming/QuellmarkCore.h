@@ -5,6 +5,7 @@
 // dialog. Everything runs on one thread; waits pump messages themselves.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,10 +64,17 @@ public:
     virtual int RunSwitchPortDialog() = 0;
     // Left and top of the window's restored (not minimized) rectangle.
     virtual void GetRestoredWindowPosition(int32_t& left, int32_t& top) = 0;
-    // Dispatches the GUI events that have arrived, without waiting: a walk
-    // over a long stretch of pages or blocks without data calls it every
-    // 100 ms, so that the window keeps answering.
+    // Dispatches the GUI events that have arrived, without waiting; sets
+    // m_lastDispatch.
     virtual void DispatchPending() {}
+    // Half the 100 ms that a person notices: the window's events are
+    // dispatched at least this often during a run.
+    static constexpr std::chrono::milliseconds kDispatchInterval{50};
+    // DispatchPending, unless the window dispatched within kDispatchInterval
+    // (in a reply wait, where drawing costs the wire nothing, or here). Long
+    // stretches without a reply wait (a million empty blocks, the fill of a
+    // large image) call it as they go, so that the window keeps answering.
+    void DispatchIfDue();
     // Whether a run should end before its next page or block (the command
     // line on SIGINT, SIGTERM, SIGHUP). The window never stops a run.
     virtual bool InterruptRequested() { return false; }
@@ -78,6 +86,7 @@ public:
 
     // ---- shared state ----
     CCommLink m_link;
+    std::chrono::steady_clock::time_point m_lastDispatch;  // of the window's events
     int32_t m_nDevice = 0;       // -1 none, 0 COM entry or row 0, 1..4 a board
     int32_t m_nFlashErase = 0;   // an EraseMode: page, full or overwrite (or any stored number)
     int32_t m_nEepromErase = 0;  // an EraseMode: full or overwrite
