@@ -43,8 +43,9 @@ CProgressDlg::CProgressDlg(wxWindow* owner) : m_hWaitCursor(wxCURSOR_WAIT), m_re
     SetClientSize(DluSize(this, 223, 52));
     m_progress = new wxGauge(this, IDC_PROGRESS, 100, DluPos(this, 12, 28), DluSize(this, 199, 11),
                              wxGA_HORIZONTAL | wxGA_SMOOTH);
-    m_percent = new wxGenericStaticText(this, IDC_STATIC_PERCENT, U8("スタティック"), DluPos(this, 53, 10),
-                                 DluSize(this, 118, 10), wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+    m_percent = new wxGenericStaticText(this, IDC_STATIC_PERCENT, U8("スタティック"),
+                                        DluPos(this, 53, 10), DluSize(this, 118, 10),
+                                        wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
     SetEscapeId(wxID_NONE);
     SetAffirmativeId(wxID_NONE);
     SetCursor(m_hWaitCursor);

@@ -16,13 +16,13 @@
 #include <wx/utils.h>
 
 #include "app/CAboutDlg.h"
-#include "app/DialogLayout.h"
-#include "app/Resource.h"
-#include "app/Version.h"
-#include "platform/ProcessSignals.h"
 #include "app/CProgressDlg.h"
 #include "app/CSetCheckPort.h"
+#include "app/DialogLayout.h"
+#include "app/Resource.h"
 #include "app/ToolkitTuning.h"
+#include "app/Version.h"
+#include "platform/ProcessSignals.h"
 #include "programming/EraseMode.h"
 #include "res/bitmap130.xpm"
 #include "res/icon128.xpm"

@@ -24,15 +24,14 @@ bool FitsWireAddresses(MessageSink& sink, uint32_t size) {
 
 std::unique_ptr<ImageBuffer> LoadImage(CQuellmarkCore& core, const std::string& path, uint64_t cells,
                                        uint32_t capacity, uint32_t& size) {
-    MessageSink& sink = core;
     std::unique_ptr<ImageBuffer> image = ImageBuffer::Create(cells, [&] { core.DispatchIfDue(); });
     if (!image) {
-        sink.ShowMessage(kMessageFileExceedsDevice, MessageIcon::Warning, {MessageCode::FileTooLarge});
+        core.ShowMessage(kMessageFileExceedsDevice, MessageIcon::Warning, {MessageCode::FileTooLarge});
         return nullptr;
     }
     uint32_t lowest = 0, highest = 0;
     size = capacity;
-    if (ReadImageFile(sink, path, image.get(), size, lowest, highest) == 0) return nullptr;
+    if (ReadImageFile(core, path, image.get(), size, lowest, highest) == 0) return nullptr;
     if (size > capacity) return nullptr;
     return image;
 }

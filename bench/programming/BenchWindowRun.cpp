@@ -43,9 +43,6 @@ double CpuSeconds() {
 
 struct Measure {
     double wall = 0, cpu = 0;
-    // From the start to the end message's box (after it the run waits for a
-    // person's OK): the run as its user sees it.
-    double boxWall = -1, boxCpu = -1;
 };
 
 // Runs `operation` inside the window's modal loop, with COM1 mapped to the board.
@@ -54,21 +51,15 @@ Measure InWindow(const std::string& pty, const std::function<void(CQuellmarkDlg&
     WindowRun run;
     run.dir.Write("Kelvane.ini", "[Ports]\nCOM1=" + pty + "\n");
     Measure m;
-    auto start = std::chrono::steady_clock::now();
-    double cpu = 0;
-    const auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-    answers.onBox = [&](const DialogAnswerer::Box&) {
-        m.boxWall = since();
-        m.boxCpu = CpuSeconds() - cpu;
-    };
     run.Run([&](CQuellmarkDlg& d) {
         prepare(d);
-        start = std::chrono::steady_clock::now();
-        cpu = CpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = CpuSeconds();
         operation(d);
         m.cpu = CpuSeconds() - cpu;
-        m.wall = since();
+        m.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     });
+    (void)answers;
     return m;
 }
 
@@ -101,8 +92,6 @@ bool WholeFlash(const char* chip, int row) {
                 "ratio %.3f; CPU %.3f s = %.1f %% of one core; %s\n",
                 chip, bytes, pages, m.wall, limit, wireBytes * kByteSeconds, pages * kPageSeconds,
                 m.wall / limit, m.cpu, 100.0 * m.cpu / m.wall, ok ? "programmed" : "FAILED");
-    std::printf("         up to the end message: wall %.3f s, ratio %.3f; CPU %.3f s = %.1f %% of one core\n",
-                m.boxWall, m.boxWall / limit, m.boxCpu, 100.0 * m.boxCpu / m.boxWall);
     return ok;
 }
 
