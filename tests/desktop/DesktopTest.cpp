@@ -141,8 +141,10 @@ TEST_F(Desktop, TheProgressWindowAndTheDialogsAskForNoMinimiseOrMaximise) {
     w.run.Run([&](CQuellmarkDlg& d) {
         Click(d, IDC_BUTTON_SETUP);
         d.m_strFlashFile = w.HexFile("image.hex", Bytes(0x400));
-        Later look([&] { record("FLASH"); });
-        look.StartOnce(150);
+        // Looked at once the run has shown it, from the run's next dispatch
+        // (a fixed delay could fall before the window exists).
+        ProgressWatch progress;
+        progress.onShown = [&](CProgressDlg& dialog) { dialog.CallAfter([&] { record("FLASH"); }); };
         Click(d, IDC_BUTTON_PROGRAM_FLASH);
     });
     for (const char* title : {"ブートローダ設定", "FLASH"}) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ public:
     };
     std::vector<Shown> shown;
     std::vector<const wxObject*> deleted;
+    // Called as each progress window shows, from inside the run.
+    std::function<void(CProgressDlg&)> onShown;
 
     ProgressWatch() { wxEvtHandler::AddFilter(this); }
     ~ProgressWatch() override { wxEvtHandler::RemoveFilter(this); }
@@ -28,9 +31,11 @@ public:
     int FilterEvent(wxEvent& event) override {
         if (event.GetEventType() == wxEVT_SHOW) {
             auto* dialog = dynamic_cast<CProgressDlg*>(event.GetEventObject());
-            if (dialog && static_cast<wxShowEvent&>(event).IsShown())
+            if (dialog && static_cast<wxShowEvent&>(event).IsShown()) {
                 shown.push_back({dialog, dialog->GetTitle().utf8_string(),
                                  dialog->GetParent() && dialog->GetParent()->IsEnabled()});
+                if (onShown) onShown(*dialog);
+            }
         } else if (event.GetEventType() == wxEVT_DESTROY) {
             // Sent from the destructor: the object is known by its address only.
             const wxObject* window = event.GetEventObject();
