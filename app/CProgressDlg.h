@@ -20,8 +20,8 @@ public:
     // display destroys it when it goes.
     static std::unique_ptr<ProgressDisplay> Create(wxWindow* owner, int total, const std::string& caption);
 
-    // Takes the latest position; the window shows it at most about 20 times
-    // a second, and only where the text or the bar changes.
+    // Takes the latest position; the window shows it at most ten times a
+    // second, and only where the text or the bar changes.
     void SetProgress(int position);
     // Shows a position still held back: before a message box covers the run.
     void ShowLatest();

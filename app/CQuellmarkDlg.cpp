@@ -117,6 +117,7 @@ void CQuellmarkDlg::CreateControls() {
     wxStaticText* deviceLabel = label("通信デバイス", 16, 28, 39, 8);
     m_comboCommDevice = new wxChoice(this, IDC_COMBO_COMM_DEVICE, DluPos(this, 58, 26),
                                      wxSize(DluSize(this, 109, 0).x, -1));
+    MeasureShownRowOnly(*m_comboCommDevice);
     CentreLabelOn(deviceLabel, m_comboCommDevice);
     m_buttonDetect = button(IDC_BUTTON_DETECT, "検出", 174, 24, 40, 18);
     wxStaticText* bootLoaderLabel = label("ブートローダ", 16, 52, 37, 8);

@@ -1,6 +1,9 @@
 // What the window asks of GTK beyond wxWidgets so that a run stays light:
-// no style animations, and the display connection for the reply waits.
+// no style animations, a device list measured by its shown row, and the
+// display connection for the reply waits.
 #pragma once
+
+class wxWindow;
 
 // Turns off GTK's style transitions for this process. Disabling the main
 // window and enabling it again at the end of every run would otherwise
@@ -13,3 +16,11 @@ void TurnOffAnimations();
 // reply byte; -1 on any other display (Wayland, Broadway), where waits go
 // through the event loop instead.
 int DisplayConnectionFd();
+
+// Lets a drop-down list (a wxChoice) ask GTK for the size of the row it
+// shows only, not of its widest row. GTK measures every row with Pango
+// whenever the list's state changes: disabling the main window at the start
+// of a run and enabling it at the end measured all entries of the device list
+// each time, which was most of what those two steps cost. The list's width is
+// set by the window's layout, so the widest row never mattered.
+void MeasureShownRowOnly(wxWindow& choice);
