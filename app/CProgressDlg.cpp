@@ -18,7 +18,7 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-// Each redraw is a whole GTK frame of the window (about 0.7 ms of CPU under a
+// Each redraw is a whole GTK frame of the window (about 1 ms of CPU under a
 // software-rendered X server, whatever changed): ten a second keep the bar
 // moving smoothly to the eye and a whole-Flash run under 2 % of a core.
 constexpr long kRedrawIntervalMs = 100;

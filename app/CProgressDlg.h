@@ -9,6 +9,9 @@
 #include <wx/cursor.h>
 #include <wx/dialog.h>
 #include <wx/gauge.h>
+// The native header first: the generic one alone leaves wxStaticText
+// undeclared for anything included after it.
+#include <wx/stattext.h>
 #include <wx/generic/stattextg.h>
 #include <wx/timer.h>
 

@@ -5,7 +5,10 @@
 //  - the CPU share while identification waits the whole 3 s for a board
 //    that never answers;
 //  - a sparse EEPROM image: the walk's CPU and whether the window kept
-//    answering.
+//    answering;
+//  - the two window costs every run pays: disabling the main window and
+//    enabling it again, each with its repaint, and one repaint of the
+//    progress window.
 // Run it in an X server (xvfb-run -a bench_window_run).
 #include <signal.h>
 #include <sys/resource.h>
@@ -23,6 +26,7 @@
 #include <wx/log.h>
 #include <wx/timer.h>
 
+#include "app/CProgressDlg.h"
 #include "programming/DeviceTable.h"
 #include "tests/support/gui/GuiSupport.h"
 #include "tests/support/HexText.h"
@@ -140,6 +144,69 @@ bool SparseEeprom() {
     return ok;
 }
 
+// Counts the repaints of one window, so that a measurement can wait for the
+// repaint its change asked for.
+class PaintWatch : public wxEventFilter {
+public:
+    explicit PaintWatch(const wxWindow* window) : m_window(window) { wxEvtHandler::AddFilter(this); }
+    ~PaintWatch() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_PAINT && event.GetEventObject() == m_window) ++m_paints;
+        return Event_Skip;
+    }
+    // Runs the event loop until the next repaint, or for one second at most.
+    bool NextRepaint() {
+        const int before = m_paints;
+        wxTimer deadline;  // wakes the blocking dispatch if no repaint comes
+        deadline.StartOnce(1000);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (m_paints == before && std::chrono::steady_clock::now() < end) wxTheApp->Dispatch();
+        return m_paints != before;
+    }
+
+private:
+    const wxWindow* m_window;
+    int m_paints = 0;
+};
+
+// The main window disabled at the start of a run and enabled at its end,
+// each change followed by the repaint it causes; and the progress window
+// repainted for a new position (the label and the bar).
+bool WindowCosts() {
+    bool ok = true;
+    double toggle = 0, repaint = 0;
+    constexpr int kToggles = 20, kRepaints = 50;
+    WindowRun run;
+    run.Run([&](CQuellmarkDlg& d) {
+        {
+            PaintWatch watch(&d);
+            const double cpu = CpuSeconds();
+            for (int i = 0; i < kToggles; ++i) {
+                d.EnableMainWindow(false);
+                ok = watch.NextRepaint() && ok;
+                d.EnableMainWindow(true);
+                ok = watch.NextRepaint() && ok;
+            }
+            toggle = (CpuSeconds() - cpu) / kToggles;
+        }
+        {
+            const std::unique_ptr<ProgressDisplay> progress = d.CreateProgressDlg(kRepaints, "FLASH");
+            PaintWatch watch(CProgressDlg::Current());
+            ok = watch.NextRepaint() && ok;  // its first paint
+            const double cpu = CpuSeconds();
+            for (int i = 1; i <= kRepaints; ++i) {
+                progress->SetProgress(i);
+                ok = watch.NextRepaint() && ok;
+            }
+            repaint = (CpuSeconds() - cpu) / kRepaints;
+        }
+    });
+    std::printf("window costs: main window disabled and enabled again %.1f ms CPU; one progress repaint %.2f ms "
+                "CPU; %s\n",
+                1000 * toggle, 1000 * repaint, ok ? "each repainted" : "FAILED: a repaint did not come");
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,7 +218,7 @@ int main(int argc, char** argv) {
     }
     wxTheApp->SetAppName("Tavrin");
     // Names on the command line pick measurements (silent, mega88, mega328,
-    // sparse), for a profiler; none runs them all.
+    // sparse, costs), for a profiler; none runs them all.
     const auto wanted = [&](const char* name) {
         if (argc < 2) return true;
         for (int i = 1; i < argc; ++i)
@@ -163,6 +230,7 @@ int main(int argc, char** argv) {
     if (wanted("mega88")) ok = WholeFlash("mega88", 1) && ok;
     if (wanted("mega328")) ok = WholeFlash("mega328", 3) && ok;
     if (wanted("sparse")) ok = SparseEeprom() && ok;
+    if (wanted("costs")) ok = WindowCosts() && ok;
     wxEntryCleanup();
     return ok ? 0 : 1;
 }
