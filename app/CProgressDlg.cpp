@@ -55,9 +55,8 @@ CProgressDlg::CProgressDlg(wxWindow* owner) : m_hWaitCursor(wxCURSOR_WAIT), m_re
     m_percent->SetLabel(wxEmptyString);
     // The theme's colours, looked up once: every repaint makes a drawing
     // context for the window and for the label, each of which would read them
-    // from a GTK style context again (a third of a repaint's CPU). The
-    // window's own are set after its children exist, so that none of them
-    // inherits an explicit colour.
+    // from a GTK style context again. The window's own are set after its
+    // children exist, so that none of them inherits an explicit colour.
     m_percent->SetForegroundColour(m_percent->GetForegroundColour());
     m_percent->SetBackgroundColour(GetBackgroundColour());
     SetForegroundColour(GetForegroundColour());
