@@ -20,7 +20,7 @@ namespace {
 
 // Each redraw is a whole GTK frame of the window (about 1 ms of CPU under a
 // software-rendered X server, whatever changed): ten a second keep the bar
-// moving smoothly to the eye and a whole-Flash run under 2 % of a core.
+// moving smoothly to the eye at half the CPU of twenty.
 constexpr long kRedrawIntervalMs = 100;
 
 class WxProgressDisplay : public ProgressDisplay {

@@ -17,10 +17,7 @@ void CQuellmarkCore::EndBusy() {
 }
 
 void CQuellmarkCore::DispatchIfDue() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - m_lastDispatch < kDispatchInterval) return;
-    m_lastDispatch = now;
-    DispatchPending();
+    if (std::chrono::steady_clock::now() - m_lastDispatch >= kDispatchInterval) DispatchPending();
 }
 
 void CQuellmarkCore::DetectDevices() {

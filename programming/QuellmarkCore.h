@@ -65,7 +65,8 @@ public:
     // Left and top of the window's restored (not minimized) rectangle.
     virtual void GetRestoredWindowPosition(int32_t& left, int32_t& top) = 0;
     // Dispatches the GUI events that have arrived, without waiting. The
-    // window's override also sets m_lastDispatch, which its reply waits use.
+    // window's override records when in m_lastDispatch, for its reply waits
+    // and DispatchIfDue.
     virtual void DispatchPending() {}
     // Half the 100 ms that a person notices: the window's events are
     // dispatched at least this often during a run.
