@@ -1,6 +1,7 @@
 #include "app/CProgressDlg.h"
 
 #include <algorithm>
+#include <string>
 
 #include <wx/app.h>
 
@@ -18,10 +19,12 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-// Each redraw is a whole GTK frame of the window (about 1 ms of CPU under a
-// software-rendered X server, whatever changed): ten a second keep the bar
-// moving smoothly to the eye at half the CPU of twenty.
-constexpr long kRedrawIntervalMs = 100;
+// Each redraw is a whole GTK frame of the window, about 1 ms of CPU under a
+// software-rendered X server whatever changed, and in a short run those
+// frames were half of the window's CPU. Five a second still move the bar in
+// small steps (about 15 px of the 348 px bar in the shortest whole-Flash run)
+// and take a fifth off the window's CPU in such a run.
+constexpr long kRedrawIntervalMs = 200;
 
 class WxProgressDisplay : public ProgressDisplay {
 public:
@@ -92,8 +95,13 @@ void CProgressDlg::ShowLatest() {
 void CProgressDlg::Draw() {
     m_redraw.Stop();
     m_nDrawnAt = wxGetUTCTimeMillis();
-    const wxString text = wxString::Format("%d%%", ProgressPercent(m_nPosition, m_nTotal));
-    if (m_percent->GetLabel() != text) m_percent->SetLabel(text);
+    // The label changes only with the percentage; formatting it anew at every
+    // draw cost more than the comparison of two numbers.
+    const int percent = ProgressPercent(m_nPosition, m_nTotal);
+    if (percent != m_nDrawnPercent) {
+        m_nDrawnPercent = percent;
+        m_percent->SetLabel(std::to_string(percent) + "%");
+    }
     // The bar moves only when the position reaches another pixel.
     const int width = std::max(1, m_progress->GetClientSize().x);
     const int range = std::max(1, m_progress->GetRange());

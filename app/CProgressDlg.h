@@ -23,7 +23,7 @@ public:
     // display destroys it when it goes.
     static std::unique_ptr<ProgressDisplay> Create(wxWindow* owner, int total, const std::string& caption);
 
-    // Takes the latest position; the window shows it at most ten times a
+    // Takes the latest position; the window shows it at most five times a
     // second, and only where the text or the bar changes.
     void SetProgress(int position);
     // Shows a position still held back: before a message box covers the run.
@@ -50,6 +50,7 @@ private:
     void Draw();
 
     int m_nPosition = 0;
+    int m_nDrawnPercent = -1;
     int m_nDrawnPixel = -1;
     wxLongLong m_nDrawnAt = 0;  // wxGetUTCTimeMillis of the last draw
     wxTimer m_redraw;
