@@ -38,15 +38,25 @@ namespace {
 constexpr double kByteSeconds = 10.0 / 19200.0;  // one 8N1 frame
 constexpr double kPageSeconds = 0.0045;          // page erase or write on the chip
 
+double Seconds(const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; }
+
 double CpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+}
+
+// The kernel's share of the CPU time: in this virtual machine the same
+// system calls sometimes cost several times as much, and a run's CPU figure
+// is then mostly this.
+double SystemSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return Seconds(usage.ru_stime);
 }
 
 struct Measure {
-    double wall = 0, cpu = 0;
+    double wall = 0, cpu = 0, system = 0;
 };
 
 // Runs `operation` inside the window's modal loop, with COM1 mapped to the board.
@@ -58,9 +68,10 @@ Measure InWindow(const std::string& pty, const std::function<void(CQuellmarkDlg&
     run.Run([&](CQuellmarkDlg& d) {
         prepare(d);
         const auto start = std::chrono::steady_clock::now();
-        const double cpu = CpuSeconds();
+        const double cpu = CpuSeconds(), system = SystemSeconds();
         operation(d);
         m.cpu = CpuSeconds() - cpu;
+        m.system = SystemSeconds() - system;
         m.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     });
     (void)answers;
@@ -93,9 +104,9 @@ bool WholeFlash(const char* chip, int row) {
     // The board verified every page it wrote.
     const bool ok = answers.Texts() == std::vector<std::string>{"プログラミング終了"};
     std::printf("%-8s whole Flash %6u bytes, %3u pages: wall %.3f s, limit %.3f s (wire %.3f + pages %.3f), "
-                "ratio %.3f; CPU %.3f s = %.1f %% of one core; %s\n",
+                "ratio %.3f; CPU %.3f s (system %.3f s) = %.1f %% of one core; %s\n",
                 chip, bytes, pages, m.wall, limit, wireBytes * kByteSeconds, pages * kPageSeconds,
-                m.wall / limit, m.cpu, 100.0 * m.cpu / m.wall, ok ? "programmed" : "FAILED");
+                m.wall / limit, m.cpu, m.system, 100.0 * m.cpu / m.wall, ok ? "programmed" : "FAILED");
     return ok;
 }
 
