@@ -207,6 +207,9 @@ bool WindowCosts() {
             const double cpu = CpuSeconds();
             for (int i = 1; i <= kRepaints; ++i) {
                 progress->SetProgress(i);
+                // Drawn now rather than when the redraw interval is over, so
+                // that the figure holds no idle event loop.
+                CProgressDlg::Current()->ShowLatest();
                 ok = watch.NextRepaint() && ok;
             }
             repaint = (CpuSeconds() - cpu) / kRepaints;
