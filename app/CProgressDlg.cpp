@@ -21,9 +21,9 @@ namespace {
 
 // Each redraw is a whole GTK frame of the window, about 1 ms of CPU under a
 // software-rendered X server whatever changed, and in a short run those
-// frames were half of the window's CPU. Five a second still move the bar in
-// small steps (about 15 px of the 348 px bar in the shortest whole-Flash run)
-// and take a fifth off the window's CPU in such a run.
+// frames were a third of the window's CPU. Five a second still move the bar
+// in small steps (about 15 px of the 348 px bar in the shortest whole-Flash
+// run) and take a fifth off the window's CPU in such a run.
 constexpr long kRedrawIntervalMs = 200;
 
 class WxProgressDisplay : public ProgressDisplay {

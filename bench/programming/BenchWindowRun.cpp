@@ -40,20 +40,20 @@ constexpr double kPageSeconds = 0.0045;          // page erase or write on the c
 
 double Seconds(const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; }
 
-double CpuSeconds() {
+// The process's CPU time so far, and the kernel's share of it: in this
+// virtual machine the same system calls sometimes cost several times as
+// much, and a run's CPU figure is then mostly the kernel's.
+struct CpuTime {
+    double total, system;
+};
+
+CpuTime CpuNow() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+    return {Seconds(usage.ru_utime) + Seconds(usage.ru_stime), Seconds(usage.ru_stime)};
 }
 
-// The kernel's share of the CPU time: in this virtual machine the same
-// system calls sometimes cost several times as much, and a run's CPU figure
-// is then mostly this.
-double SystemSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return Seconds(usage.ru_stime);
-}
+double CpuSeconds() { return CpuNow().total; }
 
 struct Measure {
     double wall = 0, cpu = 0, system = 0;
@@ -68,10 +68,11 @@ Measure InWindow(const std::string& pty, const std::function<void(CQuellmarkDlg&
     run.Run([&](CQuellmarkDlg& d) {
         prepare(d);
         const auto start = std::chrono::steady_clock::now();
-        const double cpu = CpuSeconds(), system = SystemSeconds();
+        const CpuTime before = CpuNow();
         operation(d);
-        m.cpu = CpuSeconds() - cpu;
-        m.system = SystemSeconds() - system;
+        const CpuTime after = CpuNow();
+        m.cpu = after.total - before.total;
+        m.system = after.system - before.system;
         m.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     });
     (void)answers;
@@ -202,14 +203,15 @@ bool WindowCosts() {
         }
         {
             const std::unique_ptr<ProgressDisplay> progress = d.CreateProgressDlg(kRepaints, "FLASH");
-            PaintWatch watch(CProgressDlg::Current());
+            CProgressDlg* dialog = CProgressDlg::Current();
+            PaintWatch watch(dialog);
             ok = watch.NextRepaint() && ok;  // its first paint
             const double cpu = CpuSeconds();
             for (int i = 1; i <= kRepaints; ++i) {
                 progress->SetProgress(i);
                 // Drawn now rather than when the redraw interval is over, so
                 // that the figure holds no idle event loop.
-                CProgressDlg::Current()->ShowLatest();
+                dialog->ShowLatest();
                 ok = watch.NextRepaint() && ok;
             }
             repaint = (CpuSeconds() - cpu) / kRepaints;
