@@ -30,7 +30,15 @@ int ReadAddressDataText(MessageSink& sink, LineReader& file, ImageBuffer* image,
     file.Rewind();
     Line line;
     while (file.Next(line)) {
-        if (line.length < 2 || line.colon > kLastColonAt) {
+        // The format has no checksum: an address that is no number is all
+        // that tells text of another kind ("name: blink", a mail header)
+        // from a firmware file, which would otherwise be programmed at
+        // address 0.
+        const std::optional<uint32_t> address =
+            line.length < 2 || line.colon > kLastColonAt
+                ? std::nullopt
+                : HexNumber(Field(line, 0, static_cast<size_t>(line.colon)));
+        if (!address) {
             sink.ShowMessage(kMessageBadFormat, MessageIcon::Warning, {MessageCode::FileFormat});
             // The format has no end record: a junk or cut-short line is all
             // that tells a damaged file, and writing the lines before it
@@ -39,18 +47,17 @@ int ReadAddressDataText(MessageSink& sink, LineReader& file, ImageBuffer* image,
             break;
         }
         const auto colon = static_cast<size_t>(line.colon);
-        const uint32_t address = HexValue(Field(line, 0, colon));
         uint32_t at;
         bool stored;
         // More than two characters after the ':' make a word line: a word
         // address and four characters, high byte first; AVR words are
         // little-endian in memory. Blanks count as characters.
         if (line.length - colon - 1 > 2) {
-            at = address * 2;
+            at = *address * 2;
             stored = cells.Put(at, ByteAt(line, colon + 3)) && cells.Put(at + 1, ByteAt(line, colon + 1));
             if (at + 1 > high) high = at + 1;
         } else {
-            at = address;
+            at = *address;
             stored = cells.Put(at, ByteAt(line, colon + 1));
             if (at > high) high = at;
         }

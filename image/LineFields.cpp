@@ -48,7 +48,16 @@ uint64_t FindColon(const char* bytes, size_t count, uint64_t lineOffset) {
 
 }  // namespace
 
-uint32_t HexValue(std::string_view field) {
+namespace {
+
+// A field read as a hexadecimal number, and where its digits stopped.
+struct HexScan {
+    uint32_t value = 0;
+    size_t digits = 0;  // hexadecimal digits read
+    size_t end = 0;     // position of the first character after them
+};
+
+HexScan ScanHex(std::string_view field) {
     size_t i = 0;
     while (i < field.size() && IsBlank(field[i])) ++i;
     bool negative = false;
@@ -57,13 +66,26 @@ uint32_t HexValue(std::string_view field) {
         ++i;
     }
     if (i + 1 < field.size() && field[i] == '0' && (field[i + 1] == 'x' || field[i + 1] == 'X')) i += 2;
-    uint32_t value = 0;
-    for (; i < field.size(); ++i) {
+    HexScan scan;
+    for (; i < field.size(); ++i, ++scan.digits) {
         const int digit = kDigit[static_cast<unsigned char>(field[i])];
         if (digit < 0) break;
-        value = value * 16 + static_cast<uint32_t>(digit);
+        scan.value = scan.value * 16 + static_cast<uint32_t>(digit);
     }
-    return negative ? 0u - value : value;
+    scan.end = i;
+    if (negative) scan.value = 0u - scan.value;
+    return scan;
+}
+
+}  // namespace
+
+uint32_t HexValue(std::string_view field) { return ScanHex(field).value; }
+
+std::optional<uint32_t> HexNumber(std::string_view field) {
+    const HexScan scan = ScanHex(field);
+    if (scan.digits == 0) return std::nullopt;
+    if (!std::all_of(field.begin() + static_cast<std::ptrdiff_t>(scan.end), field.end(), IsBlank)) return std::nullopt;
+    return scan.value;
 }
 
 LineReader::LineReader() : buffer_(new char[kBufferBytes]) { kept_.reserve(kKeptBytes); }

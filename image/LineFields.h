@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -85,6 +86,11 @@ inline std::string_view Field(const Line& line, size_t position, size_t count) {
 // sign, an optional 0x prefix, then hex digits up to the first other
 // character. No digit gives 0; "-" negates modulo 2^32.
 uint32_t HexValue(std::string_view field);
+
+// The same reading for a field that must hold a number and nothing else: at
+// least one hex digit where HexValue reads them, and only white space after
+// them. Nothing for any other field.
+std::optional<uint32_t> HexNumber(std::string_view field);
 
 // A one-byte field keeps the low 8 bits of its value.
 inline uint8_t HexByte(std::string_view field) { return static_cast<uint8_t>(HexValue(field)); }

@@ -215,6 +215,25 @@ void CCommLink::PollReceive(uint32_t* available) {
     }
 }
 
+uint32_t CCommLink::DiscardReceived() {
+    uint8_t sink[256];
+    uint32_t dropped = 0;
+    if (m_nKind == LINK_FTDI) {
+        uint32_t waiting = 0;
+        while (FT_GetQueueStatus(m_hFtdi, &waiting) == FT_OK && waiting > 0) {
+            uint32_t got = 0;
+            if (FT_Read(m_hFtdi, sink, std::min<uint32_t>(waiting, sizeof sink), &got) != FT_OK || got == 0) break;
+            dropped += got;
+        }
+    } else if (m_nKind == LINK_COM) {
+        dropped = m_nRxCount;
+        m_nRxCount = 0;
+        ssize_t got;
+        while ((got = m_hCom->Read(sink, sizeof sink)) > 0) dropped += static_cast<uint32_t>(got);
+    }
+    return dropped;
+}
+
 bool CCommLink::ReceiveComByte() {
     // A full buffer takes nothing more: the bytes wait in the port until
     // Read makes room.

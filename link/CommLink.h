@@ -42,6 +42,12 @@ public:
     // reported on the pass that finds it, and from then on LineLost() is true
     // and the passes do nothing until the link is closed.
     void PollReceive(uint32_t* available);
+    // Drops every byte that has arrived and not been read, in the link and in
+    // the port, without waiting. Bytes that came outside any reply (line
+    // noise, a longer identity) would otherwise be taken as the next reply.
+    // Returns how many were dropped; a line found gone is left for the next
+    // poll step to report.
+    uint32_t DiscardReceived();
 
     int Kind() const { return m_nKind; }
     bool LineLost() const { return m_bLineLost; }

@@ -34,6 +34,7 @@ enum class MessageCode {
     FileFormat,         // a record of the file is malformed
     FileChecksum,       // a record's checksum is wrong
     FileTooLarge,       // the file's data lie beyond what any run can hold
+    FileChanged,        // the file changed between the two readings of a run
     RangeExceeded,      // the file's data lie beyond the chosen board's memory
     DuplicateBoard,     // the same board was found more than once
     SwitchPortSet,      // the board confirmed the switch-port setting

@@ -16,6 +16,15 @@ constexpr int DEVICE_COUNT = 5;  // rows 0..4
 
 extern const DeviceInfo DeviceTable[DEVICE_COUNT];
 
+// The two memories a run writes.
+enum class Memory { Flash, Eeprom };
+
+// How many bytes of that memory a run may write, from address 0: the Flash
+// below the boot loader's section, the whole EEPROM.
+inline uint32_t MemoryBytes(const DeviceInfo& device, Memory memory) {
+    return static_cast<uint32_t>(memory == Memory::Flash ? device.flashLast + 1 : device.eepromSize);
+}
+
 // The row of the board with that name (the list entry's text), 0 for any other text.
 int DeviceRowNamed(const std::string& name);
 

@@ -29,16 +29,16 @@ const CQuellmarkCore::WriteCodes kEepromCodes = {
 
 RunOutcome CQuellmarkCore::ProgramEeprom() {
     BeginBusy();
-    uint32_t size = 0;
-    RunOutcome outcome = StartRun(m_strEepromFile, size);
+    ImageExtent extent;
+    RunOutcome outcome = StartRun(m_strEepromFile, Memory::Eeprom, extent);
     if (outcome.Succeeded()) {
-        const uint32_t eepromSize = static_cast<uint32_t>(DeviceTable[m_nDevice].eepromSize);
+        const uint32_t eepromSize = MemoryBytes(DeviceTable[m_nDevice], Memory::Eeprom);
         const std::unique_ptr<ImageBuffer> image =
-            LoadImage(*this, m_strEepromFile, std::max(size, eepromSize), size, size);
+            LoadImage(*this, m_strEepromFile, std::max(extent.size, eepromSize), extent);
         if (!image) {
             outcome = RunOutcome::FailedAt(RunStep::ReadFile);
         } else {
-            if (m_nEepromErase == ERASE_FULL) size = std::max(size, eepromSize);
+            const uint32_t size = m_nEepromErase == ERASE_FULL ? std::max(extent.size, eepromSize) : extent.size;
             const std::unique_ptr<ProgressDisplay> progress = CreateProgressDlg(static_cast<int>(size), "EEPROM");
             outcome = WalkImage(*this, size, EEPROM_BLOCK, *progress,
                                 [&](uint32_t block) { return ProgramEepromBlock(*image, block); });

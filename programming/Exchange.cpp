@@ -32,10 +32,15 @@ int CQuellmarkCore::Send(const uint8_t* bytes, uint32_t count, unsigned sendCode
     return 0;
 }
 
+int CQuellmarkCore::SendCommand(const uint8_t* bytes, uint32_t count, unsigned sendCode) {
+    m_link.DiscardReceived();
+    return Send(bytes, count, sendCode);
+}
+
 int CQuellmarkCore::WriteUnit(const WriteCodes& codes, uint8_t command, uint32_t address, bool masked, const uint8_t* payload, uint32_t payloadLength,
                               uint32_t pieceLength, uint8_t checksum) {
     const CommandHeader header = MakeHeader(command, address);
-    if (!Send(header.bytes, sizeof header.bytes, codes.headerSend)) return 0;
+    if (!SendCommand(header.bytes, sizeof header.bytes, codes.headerSend)) return 0;
 
     if (masked) {
         const int reply = WaitReplyByte(codes.headerWait);

@@ -39,21 +39,19 @@ constexpr uint32_t kMaxPayload = 2 * 256;
 
 RunOutcome CQuellmarkCore::ProgramFlash() {
     BeginBusy();
-    uint32_t size = 0;
-    RunOutcome outcome = StartRun(m_strFlashFile, size);
+    ImageExtent extent;
+    RunOutcome outcome = StartRun(m_strFlashFile, Memory::Flash, extent);
     if (outcome.Succeeded()) {
         const DeviceInfo& device = DeviceTable[m_nDevice];
-        const uint32_t flashSize = static_cast<uint32_t>(device.flashLast) + 1;
         const uint32_t pageLength = 2 * static_cast<uint32_t>(device.pageWords);
         const bool fullErase = m_nFlashErase == ERASE_FULL;
-        if (fullErase) size = std::max(size, flashSize);
+        uint32_t size = fullErase ? std::max(extent.size, MemoryBytes(device, Memory::Flash)) : extent.size;
         // The 256 spare cells hold the part of the last page past `size`.
-        const std::unique_ptr<ImageBuffer> image = LoadImage(*this, m_strFlashFile, uint64_t{size} + 256, size, size);
+        const std::unique_ptr<ImageBuffer> image = LoadImage(*this, m_strFlashFile, uint64_t{size} + 256, extent);
         if (!image) {
             outcome = RunOutcome::FailedAt(RunStep::ReadFile);
         } else {
-            if (fullErase) size = std::max(size, flashSize);
-            else if (size % 2) size += 1;  // whole words
+            if (size % 2) size += 1;  // whole words
             const std::unique_ptr<ProgressDisplay> progress = CreateProgressDlg(static_cast<int>(size), "FLASH");
             outcome = WalkImage(*this, size, pageLength, *progress,
                                 [&](uint32_t page) { return ProgramFlashPage(*image, page, pageLength); });
@@ -67,7 +65,7 @@ RunOutcome CQuellmarkCore::ProgramFlash() {
                         "シリアル通信機能はOKボタンをクリックした後に使用可能になります。",
                         MessageIcon::Information, {MessageCode::DoneStarted});
             const CommandHeader start = MakeHeader(CMD_START_APPLICATION, 0);
-            if (!Send(start.bytes, sizeof start.bytes, kStartSend)) outcome = RunOutcome::FailedAt(RunStep::Start);
+            if (!SendCommand(start.bytes, sizeof start.bytes, kStartSend)) outcome = RunOutcome::FailedAt(RunStep::Start);
         } else {
             ShowMessage("プログラミング終了", MessageIcon::Information, {MessageCode::Done});
         }
@@ -77,8 +75,8 @@ RunOutcome CQuellmarkCore::ProgramFlash() {
 }
 
 bool CQuellmarkCore::ProgramFlashPage(const ImageBuffer& image, uint32_t g, uint32_t n) {
-    // The walk stays within the image: its size never exceeds the capacity
-    // that the image was made for, and the 256 spare cells cover the last page.
+    // The walk stays within the image: its size never exceeds the cells the
+    // image was made for, and the 256 spare cells cover the last page.
     const uint16_t* cells = image.Cells() + g;
     PageClass page = ClassifyCells(cells, n);
     // Page erase and full erase rewrite a partly filled page whole. In every
@@ -90,7 +88,7 @@ bool CQuellmarkCore::ProgramFlashPage(const ImageBuffer& image, uint32_t g, uint
     if (page == PageClass::Empty) {
         if (m_nFlashErase != ERASE_FULL) return true;
         const CommandHeader header = MakeHeader(CMD_ERASE_FLASH_PAGE, g);
-        if (!Send(header.bytes, sizeof header.bytes, kEraseSend)) return false;
+        if (!SendCommand(header.bytes, sizeof header.bytes, kEraseSend)) return false;
         const int result = WaitReplyByte(kEraseWait);
         if (result == RESULT_OK) return true;
         if (result == RESULT_ADDRESS_ERROR) ShowMessage("アドレス範囲エラー(01)", MessageIcon::Warning, {MessageCode::AddressError, 1});

@@ -1,6 +1,8 @@
 // Opening the link to the selected entry and asking the boot loader who it
 // is.
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "link/OpenFailure.h"
 #include "programming/DeviceTable.h"
@@ -33,7 +35,7 @@ int CQuellmarkCore::IdentifyDevice() {
         return 0;
     }
 
-    // Bytes beyond the 16 read stay in the link.
+    // Bytes beyond the 16 read are dropped once the line has settled.
     uint8_t reply[16] = {};
     uint32_t count = 0;
     m_link.Read(reply, sizeof reply, &count);
@@ -41,6 +43,7 @@ int CQuellmarkCore::IdentifyDevice() {
     const char* identity = reinterpret_cast<const char*>(reply);
     for (int row = 0; row < DEVICE_COUNT; ++row) {
         if (std::strncmp(identity, DeviceTable[row].idReply, IDENTITY_COMPARED) == 0) {
+            if (!SettleLine()) break;
             m_nDevice = row;
             return 1;
         }
@@ -49,4 +52,22 @@ int CQuellmarkCore::IdentifyDevice() {
     m_link.Close();
     m_nDevice = -1;
     return 0;
+}
+
+bool CQuellmarkCore::SettleLine() {
+    using Clock = std::chrono::steady_clock;
+    // Ten character times at 19200 baud (10 bits each, 0.52 ms): a boot loader
+    // sends its identity back to back, so a gap this long ends it.
+    constexpr auto kQuiet = std::chrono::microseconds(5200);
+    constexpr auto kLongest = std::chrono::milliseconds(100) * REPLY_TIMEOUT_TICKS;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point lastByte = start;
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (m_link.DiscardReceived() > 0) lastByte = now;
+        else if (now - lastByte >= kQuiet) return true;
+        if (now - start >= kLongest) return false;
+        DispatchIfDue();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }

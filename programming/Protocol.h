@@ -33,8 +33,6 @@ constexpr int FLASH_PLAIN_PIECE = 32;    // page bytes per acknowledged piece
 constexpr int FLASH_MASKED_PIECE = 64;   // the cells of 32 page bytes
 constexpr int EEPROM_BLOCK = 16;
 constexpr int32_t REPLY_TIMEOUT_TICKS = 30;  // 3 s in 100 ms ticks
-// Addresses travel in 24 bits: one past the highest address a header can name.
-constexpr uint32_t WIRE_ADDRESS_LIMIT = uint32_t{1} << 24;
 
 // The header of a command with an address: the command byte, then the 24-bit
 // byte address, most significant byte first.

@@ -17,6 +17,8 @@
 #include "programming/RunOutcome.h"
 
 class ImageBuffer;
+struct ImageExtent;
+enum class Memory;
 
 // A progress display made for one programming run; destroying it closes it.
 class ProgressDisplay {
@@ -115,12 +117,17 @@ protected:
     };
     // Waits until at least `wanted` bytes have arrived.
     WaitEnd WaitReceived(uint32_t wanted, CountdownCheck check);
+    // After the identity: waits until the line has been quiet for a few
+    // character times and drops whatever came after the 10 bytes. False when
+    // it does not fall quiet within the reply countdown's 3 s (nothing a boot
+    // loader sends).
+    bool SettleLine();
 
     // ---- what Flash and EEPROM runs share (RunStart.cpp) ----
     // Measures the file, identifies the board and checks that the image fits
-    // the wire's addresses. On success the link is open, m_nDevice names a
-    // board and `size` is one past the file's highest address.
-    RunOutcome StartRun(const std::string& file, uint32_t& size);
+    // that board's memory. On success the link is open, m_nDevice names a
+    // board and `extent` is what the measuring pass found.
+    RunOutcome StartRun(const std::string& file, Memory memory, ImageExtent& extent);
 
     // ---- one page or block of a run ----
     // False after a reported failure; the run ends there.
@@ -130,6 +137,9 @@ protected:
     // ---- exchanges shared by the runs (Exchange.cpp) ----
     // Sends bytes; after a failed send shows "通信エラー(code)".
     int Send(const uint8_t* bytes, uint32_t count, unsigned sendCode);
+    // Send for the first bytes of a command: whatever arrived since the last
+    // reply answers nothing and is dropped first.
+    int SendCommand(const uint8_t* bytes, uint32_t count, unsigned sendCode);
     // One page or block write: header, pieces with their acknowledgements,
     // checksum and result.
     int WriteUnit(const WriteCodes& codes, uint8_t command, uint32_t address, bool masked,

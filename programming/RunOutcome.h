@@ -18,7 +18,7 @@ enum class RunStep {
     ReadFile,      // the file does not read, or changed between the two passes
     Identify,      // open, identification request or the board's identity
     Device,        // the identity names no board with this memory
-    Range,         // data beyond the 24-bit addresses the wire carries
+    Range,         // data beyond the memory of the board that answered
     Write,         // a page or block: erase, write, acknowledgement or result
     Start,         // the start-application command after a Flash run
     SendSetting,   // the switch-port command

@@ -1,9 +1,10 @@
 // What every Flash and EEPROM run does before its first page or block.
+#include "programming/DeviceTable.h"
 #include "programming/ImageLoading.h"
 #include "programming/QuellmarkCore.h"
 
-RunOutcome CQuellmarkCore::StartRun(const std::string& file, uint32_t& size) {
-    const RunOutcome measured = MeasureImage(*this, file, size);
+RunOutcome CQuellmarkCore::StartRun(const std::string& file, Memory memory, ImageExtent& extent) {
+    const RunOutcome measured = MeasureImage(*this, file, extent);
     if (!measured.Succeeded()) return measured;
     if (!IdentifyDevice()) return RunOutcome::FailedAt(RunStep::Identify);
     if (m_nDevice == 0) {
@@ -11,6 +12,8 @@ RunOutcome CQuellmarkCore::StartRun(const std::string& file, uint32_t& size) {
         ShowMessage("サポートされたデバイスではありません。", MessageIcon::Warning, {MessageCode::UnsupportedDevice});
         return RunOutcome::FailedAt(RunStep::Device);
     }
-    if (!FitsWireAddresses(*this, size)) return RunOutcome::FailedAt(RunStep::Range);
+    // Only now is the board known, and still nothing has been erased or written.
+    if (!FitsMemory(*this, extent.size, MemoryBytes(DeviceTable[m_nDevice], memory)))
+        return RunOutcome::FailedAt(RunStep::Range);
     return RunOutcome::Success();
 }

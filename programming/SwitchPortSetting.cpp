@@ -22,6 +22,7 @@ RunOutcome CQuellmarkCore::SetSwitchPort() {
         const uint8_t port = static_cast<uint8_t>(choice & 0xFF);
         const uint8_t command[2] = {CMD_SET_SWITCH_PORT, port};
         uint32_t written = 0;
+        m_link.DiscardReceived();  // the reply awaited is the one to this command
         if (!m_link.Write(command, sizeof command, &written)) {
             EndBusy();
             ShowCommError(kSendCode);

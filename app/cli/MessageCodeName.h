@@ -25,6 +25,7 @@ inline const char* MessageCodeName(MessageCode code) {
     case MessageCode::FileFormat: return "file-format";
     case MessageCode::FileChecksum: return "file-checksum";
     case MessageCode::FileTooLarge: return "file-too-large";
+    case MessageCode::FileChanged: return "file-changed";
     case MessageCode::RangeExceeded: return "range-exceeded";
     case MessageCode::DuplicateBoard: return "duplicate-board";
     case MessageCode::SwitchPortSet: return "switch-port-set";

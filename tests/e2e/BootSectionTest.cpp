@@ -1,6 +1,6 @@
-// A file that reaches into the boot section: the pages below it go in, the
-// boot loader refuses the first page above flashLast, the run fails with the
-// address-range message, and the boot loader is still there and in step.
+// A file that reaches into the boot section, on the real boot loader in a
+// simulated chip: nothing of it is written, and the boot loader is still
+// there and in step.
 #include <gtest/gtest.h>
 
 #include "tests/e2e/FlashRunTest.h"
@@ -11,16 +11,13 @@
 
 namespace {
 
-class IntoTheBootSection : public FlashRunTest {
-protected:
-    // A page erase sends the page plain, refused in its result byte; an
-    // overwrite sends it masked, refused in the answer to its header.
-    std::string RefusalMessage() const {
-        return Mode() == EraseMode::Overwrite ? "warning:アドレス範囲エラー(3)" : "warning:アドレス範囲エラー(1)";
-    }
-};
+class IntoTheBootSection : public FlashRunTest {};
 
-TEST_P(IntoTheBootSection, TheBootLoaderRefusesItAndTheRunFails) {
+// An image that reaches into the boot section is refused once the board has
+// named itself, before the first page: in every mode, the full erase that
+// would empty the application area first included, the chip keeps what it
+// held, and the boot loader still answers.
+TEST_P(IntoTheBootSection, IsRefusedBeforeAnyPageAndTheChipKeepsItsProgram) {
     const FileBytes greeting = HexFileBytes(GreetingHex(Chip()));
     FileBytes file = greeting;
     for (std::uint32_t i = 0; i < 16; ++i) file[Chip().bootStart + i] = static_cast<std::uint8_t>(i);
@@ -30,19 +27,24 @@ TEST_P(IntoTheBootSection, TheBootLoaderRefusesItAndTheRunFails) {
     const CliOutcome run =
         RunCliJson({"flash", path, "--port", chip.PortPath(), "--erase", EraseOption(Mode()), "--run"});
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_EQ(MessageLines(run.events), std::vector<std::string>{RefusalMessage()});
+    EXPECT_EQ(MessageLines(run.events),
+              std::vector<std::string>{"warning:ファイルデータがデバイスのサイズを越えています。"});
+    EXPECT_EQ(MessageCodes(run.events), std::vector<std::string>{"range-exceeded"});
     EXPECT_FALSE(ResultOk(run.events));
+    EXPECT_EQ(ResultEvent(run.events).value("stage", ""), "range");
+    EXPECT_TRUE(EventsNamed(run.events, "progress").empty());
 
     chip.ReopenPort();
     BootLoaderLink link(chip);
     EXPECT_EQ(link.Identify().substr(0, 7), Chip().identityPrefix);
     EXPECT_EQ(chip.Stop(), 0);
-    EXPECT_TRUE(SameMemory(FlashDump(), ExpectedFlash(Before(), greeting, Chip(), Mode())));
+    EXPECT_TRUE(SameMemory(FlashDump(), Before()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Chips, IntoTheBootSection,
                          ::testing::Combine(::testing::ValuesIn(FirmwareChips()),
-                                            ::testing::Values(EraseMode::Page, EraseMode::Overwrite)),
+                                            ::testing::Values(EraseMode::Page, EraseMode::Overwrite,
+                                                              EraseMode::Full)),
                          ChipAndModeName);
 
 }  // namespace

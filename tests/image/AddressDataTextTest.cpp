@@ -17,8 +17,12 @@ const ReaderCase kCases[] = {
     {"AnyAddressOrder", "10:01\n02:02\n08:03\n", {1, 0x11, 0x02, 0x10, {}},
      {{0x10, 0x01}, {0x02, 0x02}, {0x08, 0x03}}},
     {"LaterLineWins", "04:0102\n08:AA\n", {1, 0x0A, 0x08, 0x09, {}}, {{0x08, 0xAA}, {0x09, 0x01}}},
-    {"NonHexAddressCharacterShortensIt", "1G:12\n", {1, 0x02, 0x01, 0x01, {}}, {{0x01, 0x12}}},
+    // The address reads leniently around its digits: blanks, a sign, a 0x
+    // prefix, blanks before the ':'.
     {"SpacedAndSignedFields", " 0x3E: 5\n", {1, 0x3F, 0x3E, 0x3E, {}}, {{0x3E, 0x05}}},
+    {"BlanksAfterTheAddress", "3E \t:A5\n", {1, 0x3F, 0x3E, 0x3E, {}}, {{0x3E, 0xA5}}},
+    {"PlusSignedAddress", "+3E:A5\n", {1, 0x3F, 0x3E, 0x3E, {}}, {{0x3E, 0xA5}}},
+    {"HexLettersAreAnAddress", "bad:A5\n", {1, 0xBAE, 0xBAD, 0xBAD, {}}, {{0xBAD, 0xA5}}},
     // A CR, alone or before a LF, ends the line and is no character: the
     // line stays a byte line.
     {"CrLfLineIsAByteLine", "3E:A5\r\n", {1, 0x3F, 0x3E, 0x3E, {}}, {{0x3E, 0xA5}}},
@@ -50,9 +54,16 @@ const ReaderCase kCases[] = {
     {"JunkLineThenBlankLines", "3E:A5\nzz\n\n", {0, 0x3F, 0x3E, 0x3E, {kBadFormat}}, {{0x3E, 0xA5}}},
     // A blank other than space and tab is junk.
     {"FormFeedLineAtTheEnd", "3E:A5\n\f\f\n", {0, 0x3F, 0x3E, 0x3E, {kBadFormat}}, {{0x3E, 0xA5}}},
-    // A binary file whose first line happens to hold a ':'.
-    {"BinaryAfterAColonLine", std::string("x:\x01\n\x7F\x00\x13\xFE\n", 9), {0, 1, 0, 0, {kBadFormat}},
-     {{0, 0x00}}},
+    // The format has no checksum: an address that is no number is what tells
+    // other text from a firmware file, wherever the line stands.
+    {"BinaryAfterAColonLine", std::string("x:\x01\n\x7F\x00\x13\xFE\n", 9), {0, 1, 0xFFFFFFFF, 0, {kBadFormat}},
+     {}},
+    {"YamlIsNoFirmware", "name: blink\nversion: 1.0\nmcu: atmega328p\n", {0, 1, 0xFFFFFFFF, 0, {kBadFormat}}, {}},
+    {"MailHeaderIsNoFirmware", "Date: Thu, 17 Dec 2026\n", {0, 1, 0xFFFFFFFF, 0, {kBadFormat}}, {}},
+    {"NonHexCharacterAfterTheDigits", "3E:A5\n1G:12\n", {0, 0x3F, 0x3E, 0x3E, {kBadFormat}}, {{0x3E, 0xA5}}},
+    {"BlankThenOtherText", "3E:A5\n40 x:12\n", {0, 0x3F, 0x3E, 0x3E, {kBadFormat}}, {{0x3E, 0xA5}}},
+    {"OnlyBlanksBeforeTheColon", "  :10010000\n", {0, 1, 0xFFFFFFFF, 0, {kBadFormat}}, {}},
+    {"OnlyASignAndPrefix", "-0x:12\n", {0, 1, 0xFFFFFFFF, 0, {kBadFormat}}, {}},
     // Data at the top of the address space: the size wraps to 0.
     {"ByteAtTopOfAddressSpace", "FFFFFFFF:12\n", {1, 0, 0xFFFFFFFF, 0xFFFFFFFF, {}}, {{0xFFFFFFFF, 0x12}}},
     // Twice a word address above 2^31 wraps.

@@ -41,11 +41,11 @@ const ChoiceCase kChoices[] = {
     // "S" wins over a ':' further on.
     {"SWithColon", "S:12\n", ImageFormat::SRecord, {0, 0, 0xFFFFFFFF, 0xFFFFFFFF, {kChecksum}}},
     {"ColonLaterStartsAddressData", "3E:A5\n", ImageFormat::AddressData, {1, 0x3F, 0x3E, 0x3E, {}}},
-    {"LowerCaseSWithColon", "s:12\n", ImageFormat::AddressData, {1, 1, 0, 0, {}}},
-    // An indented Intel HEX record is an address:data word line: address
-    // "  " (0), high byte "10", low byte "01" at byte addresses 1 and 0.
+    // Both go to the address:data reader, whose address field holds no
+    // number: a format error, nothing counted.
+    {"LowerCaseSWithColon", "s:12\n", ImageFormat::AddressData, {0, 1, 0xFFFFFFFF, 0, {kBadFormat}}},
     {"IndentedIntelHex", "  :10010000101112131415161718191A1B1C1D1E1F77\n", ImageFormat::AddressData,
-     {1, 2, 0, 1, {}}},
+     {0, 1, 0xFFFFFFFF, 0, {kBadFormat}}},
     // The colon is looked for in the whole first line, however long; so
     // long an address is a format error.
     {"ColonFarIntoALongFirstLine", std::string(5000, 'x') + ":12\n", ImageFormat::AddressData,

@@ -86,28 +86,3 @@ TEST(EepromRun, OverwriteSkipsEmptyBlocksAndMasksGaps) {
     expected.push_back(static_cast<uint8_t>(0x01 + 0x03 + 14 * 0xFF));
     EXPECT_EQ(run.PcBytes(), expected);
 }
-
-TEST(EepromRun, FileBeyondTheEepromIsRefusedByTheBoard) {
-    BoardRun run("mega88");
-    run.EepromFile({{0x200, 1}, {0x204, 2}});
-    run.host.m_nEepromErase = 0;
-    run.host.ProgramEeprom();
-    EXPECT_EQ(run.host.messages, std::vector<std::string>{"アドレス範囲エラー(4)"});
-    EXPECT_TRUE(run.Idle());
-}
-
-TEST(EepromRun, BlockBeyond64KiBIsNeverSentToAddressZero) {
-    BoardRun run("mega88");
-    run.EepromFile({{0x10000, 0x77}});
-    run.host.m_nEepromErase = 0;
-    run.host.ProgramEeprom();
-    // The block's other 15 cells are absent: it goes out masked and is
-    // refused in the answer to its header.
-    EXPECT_EQ(run.host.messages, std::vector<std::string>{"アドレス範囲エラー(4)"});
-    const std::vector<uint8_t> pc = run.PcBytes();
-    ASSERT_GE(pc.size(), 9u);
-    EXPECT_EQ(std::vector<uint8_t>(pc.begin() + 5, pc.begin() + 9),
-              (std::vector<uint8_t>{CMD_WRITE_EEPROM_MASKED, 0x01, 0x00, 0x00}));
-    EXPECT_EQ(run.board.Eeprom()[0], 0xFF);
-    EXPECT_TRUE(run.Idle());
-}

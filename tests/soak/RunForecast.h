@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-enum class Memory { Flash, Eeprom };
+#include "programming/DeviceTable.h"
 
 struct RunPlan {
     int row = 1;                // DeviceTable row of the board

@@ -134,6 +134,10 @@ void Board::Send(std::uint8_t byte) {
     }
     transcript_.Record(Transcript::Direction::Board, *sent);
     wire_.push_back(*sent);
+    for (char noise : options_.replyFaults.NoiseAfterLast()) {
+        transcript_.Record(Transcript::Direction::Board, static_cast<std::uint8_t>(noise));
+        wire_.push_back(static_cast<std::uint8_t>(noise));
+    }
 }
 
 void Board::WriteWire() {

@@ -39,6 +39,12 @@ void ParseWrongByte(std::string_view text, ReplyFaults& faults) {
     faults.Replace(number, static_cast<std::uint8_t>(ParseNumber(value, 0xFF, "--wrong-byte")));
 }
 
+void ParseNoise(std::string_view text, ReplyFaults& faults) {
+    auto colon = text.find(':');
+    if (colon == std::string_view::npos) throw UsageError("--noise-after: expected N:TEXT, got " + std::string(text));
+    faults.AddNoise(ParsePositive(text.substr(0, colon), "--noise-after"), DecodeEscapes(text.substr(colon + 1)));
+}
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -98,6 +104,7 @@ Options ParseOptions(int argc, const char* const argv[]) {
         {"--identity", [&](std::string_view v) { options.loader.identity = DecodeEscapes(v); }},
         {"--silent-at", [&](std::string_view v) { options.replyFaults.SilenceFrom(ParsePositive(v, "--silent-at")); }},
         {"--wrong-byte", [&](std::string_view v) { ParseWrongByte(v, options.replyFaults); }},
+        {"--noise-after", [&](std::string_view v) { ParseNoise(v, options.replyFaults); }},
         {"--verify-error-page",
          [&](std::string_view v) {
              options.loader.verifyErrorPages.insert(
@@ -169,6 +176,9 @@ Faults (may be combined):
   --silent-at N            the N-th byte the board sends (counted from 1 over its whole
                              life, greetings included) and all after it are not sent
   --wrong-byte N:XX        the N-th byte the board sends is hex XX instead (repeatable)
+  --noise-after N:TEXT     right after the N-th byte the board sends, also TEXT, which
+                             answers nothing and is not counted (escapes as for --identity;
+                             repeatable)
   --identity TEXT          answer "*BTLD" with TEXT instead of the chip's identity; escapes
                              \r \n \t \\ \xNN; e.g. "BL00881\r\n" (9 bytes) or "XX123456\r\n"
                              (the reply to the switch-port command keeps the chip's identity)

@@ -64,6 +64,8 @@ const std::map<std::string, std::vector<MessageKind>>& MessageKinds() {
         {"file-format", {{"warning", std::regex("^データフォーマットが不正です。$"), false}}},
         {"file-checksum", {{"warning", std::regex("^チェックサムエラー$"), false}}},
         {"file-too-large", {{"warning", std::regex("^(ファイル)?データがデバイスのサイズを越えています。$"), false}}},
+        {"file-changed", {{"warning", std::regex("^ファイルが読み込み中に変更されました。$"), false}}},
+        {"range-exceeded", {{"warning", std::regex("^ファイルデータがデバイスのサイズを越えています。$"), false}}},
         {"duplicate-board", {{"warning", std::regex("^複数台の .* が検出されました。"), false}}},
         {"switch-port-set", {{"information", std::regex("^設定終了$"), false}}},
         {"switch-port-failed", {{"information", std::regex("^設定失敗$"), false}}},
