@@ -18,6 +18,7 @@
 
 class ImageBuffer;
 struct ImageExtent;
+struct SwitchPortChoice;
 enum class Memory;
 
 // A progress display made for one programming run; destroying it closes it.
@@ -46,7 +47,8 @@ public:
     // return tells the caller how they ended. The window ignores it.
     RunOutcome ProgramFlash();
     RunOutcome ProgramEeprom();
-    RunOutcome SetSwitchPort();
+    RunOutcome SetSwitchPort();  // asks the dialog for the choice
+    RunOutcome SetSwitchPort(const SwitchPortChoice& choice);
     void LoadSettings();         // from m_strIniPath, once at start-up
     void SaveSettings();         // to m_strIniPath, once at close
 
@@ -74,9 +76,10 @@ public:
     // dispatched at least this often during a run.
     static constexpr std::chrono::milliseconds kDispatchInterval{50};
     // DispatchPending, unless the window dispatched within kDispatchInterval
-    // (in a reply wait, where drawing costs the wire nothing, or here). Long
-    // stretches without a reply wait (a million empty blocks, the fill of a
-    // large image) call it as they go, so that the window keeps answering.
+    // (in a reply wait, where drawing costs the wire nothing, or here).
+    // Stretches without a reply wait (empty pages and blocks, the fill of an
+    // image, the line settling after the identity) call it as they go, so
+    // that the window keeps answering.
     void DispatchIfDue();
     // Whether a run should end before its next page or block (the command
     // line on SIGINT, SIGTERM, SIGHUP). The window never stops a run.

@@ -3,6 +3,7 @@
 // byte 7 carries the setting it now holds.
 #include "programming/Exchange.h"
 #include "programming/Protocol.h"
+#include "programming/SwitchPortPins.h"
 
 namespace {
 constexpr unsigned kSendCode = 0xA;
@@ -13,13 +14,16 @@ constexpr int kSettingByte = 7;
 RunOutcome CQuellmarkCore::SetSwitchPort() {
     const int choice = RunSwitchPortDialog();
     if (choice == 0) return {RunEnd::Cancelled};
+    return SetSwitchPort(DecodeSwitchPortResult(choice));
+}
 
+RunOutcome CQuellmarkCore::SetSwitchPort(const SwitchPortChoice& choice) {
     BeginBusy();
     RunOutcome outcome = RunOutcome::FailedAt(RunStep::Identify);
     if (IdentifyDevice()) {
         // Only the port index goes to the board; the board chosen in the
         // dialog is not compared with the one that answered.
-        const uint8_t port = static_cast<uint8_t>(choice & 0xFF);
+        const uint8_t port = static_cast<uint8_t>(choice.portIndex & 0xFF);
         const uint8_t command[2] = {CMD_SET_SWITCH_PORT, port};
         uint32_t written = 0;
         m_link.DiscardReceived();  // the reply awaited is the one to this command

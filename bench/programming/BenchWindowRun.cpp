@@ -28,6 +28,7 @@
 
 #include "app/CProgressDlg.h"
 #include "programming/DeviceTable.h"
+#include "programming/RunRequest.h"
 #include "tests/support/gui/GuiSupport.h"
 #include "tests/support/HexText.h"
 #include "bench/support/QuietBoard.h"
@@ -91,12 +92,8 @@ bool WholeFlash(const char* chip, int row) {
     TempDir files;
     const std::string hex = files.Write("whole.hex", IntelHex(image));
     const Measure m = InWindow(
-        board.PtyPath(),
-        [&](CQuellmarkDlg& d) {
-            d.m_strFlashFile = hex;
-            d.m_nFlashErase = 1;
-        },
-        [](CQuellmarkDlg& d) { d.ProgramFlash(); }, answers);
+        board.PtyPath(), [](CQuellmarkDlg&) {},
+        [&](CQuellmarkDlg& d) { PerformRun(d, {RunKind::Flash, hex, ERASE_FULL}); }, answers);
 
     // Identification: 5 bytes out, 10 back. Each page: header + data + checksum
     // out, one acknowledgement per 32 bytes and the result back.
@@ -122,14 +119,15 @@ bool SilentIdentification() {
     return ok;
 }
 
-// One EEPROM byte far out, overwrite: a million empty blocks go by before
-// the one the board refuses. The walk's CPU, and the longest the window went
-// without dispatching an event (a 20 ms timer's longest gap).
+// One byte at the end of the largest EEPROM (a mega128's 4 KiB), overwrite:
+// 255 empty blocks go by before the one that is written. The walk's CPU, and
+// the longest the window went without dispatching an event (a 20 ms timer's
+// longest gap).
 bool SparseEeprom() {
-    QuietBoard board("mega88");
+    QuietBoard board("mega128");
     DialogAnswerer answers;
     TempDir files;
-    const std::string hex = files.Write("far.hex", IntelHex({{0xFFFFF0, 0x5A}}));
+    const std::string hex = files.Write("far.hex", IntelHex({{0xFFF, 0x5A}}));
     struct Heartbeat : wxTimer {
         std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
         double longest = 0;
@@ -141,18 +139,16 @@ bool SparseEeprom() {
     } heartbeat;
     const Measure m = InWindow(
         board.PtyPath(),
-        [&](CQuellmarkDlg& d) {
-            d.m_strEepromFile = hex;
-            d.m_nEepromErase = 0;
+        [&](CQuellmarkDlg&) {
             heartbeat.last = std::chrono::steady_clock::now();
             heartbeat.Start(20);
         },
-        [](CQuellmarkDlg& d) { d.ProgramEeprom(); }, answers);
+        [&](CQuellmarkDlg& d) { PerformRun(d, {RunKind::Eeprom, hex, ERASE_OVERWRITE}); }, answers);
     heartbeat.Stop();
-    const bool ok = answers.Texts() == std::vector<std::string>{"アドレス範囲エラー(4)"};
-    std::printf("sparse EEPROM (one byte at 0xFFFFF0, 1048575 empty blocks): wall %.3f s, CPU %.3f s; "
+    const bool ok = answers.Texts() == std::vector<std::string>{"プログラミング終了"};
+    std::printf("sparse EEPROM (mega128, one byte at 0xFFF, 255 empty blocks): wall %.3f s, CPU %.3f s; "
                 "longest gap between window events %.0f ms; %s\n",
-                m.wall, m.cpu, 1000 * heartbeat.longest, ok ? "refused by the board as expected" : "FAILED");
+                m.wall, m.cpu, 1000 * heartbeat.longest, ok ? "programmed" : "FAILED");
     return ok;
 }
 

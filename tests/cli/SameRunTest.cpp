@@ -4,68 +4,53 @@
 #include <gtest/gtest.h>
 
 #include "app/cli/MessageCodeName.h"
-#include "programming/SwitchPortPins.h"
+#include "programming/RunRequest.h"
 #include "tests/support/virtual-board/BoardRun.h"
 #include "tests/support/cli/CliEvents.h"
 #include "tests/support/cli/CliProcess.h"
 
 namespace {
 
-enum class Operation { Flash, Eeprom, SwitchPort };
-
 struct SameRunCase {
     const char* name;
     const char* chip;
     std::vector<std::string> boardOptions;
-    Operation operation;
+    RunKind operation;
     const char* file;  // fixture; none for the switch port
     std::vector<std::string> cliOptions;
-    int32_t erase;  // the same mode as the window's radio buttons give it
+    EraseMode erase;  // the same mode as the window's radio buttons give it
     bool runFromReset;
-    int switchPortChoice;
+    SwitchPortChoice switchPortChoice;
     int exitStatus;
 };
 
 const SameRunCase kCases[] = {
-    {"FlashPageErase", "mega328", {}, Operation::Flash, "blink.hex", {"--erase", "page"}, 2, false, 0, 0},
-    {"FlashFullEraseByDefault", "mega88", {}, Operation::Flash, "holes.hex", {}, 1, false, 0, 0},
-    {"FlashOverwrite", "mega328", {}, Operation::Flash, "holes.srec", {"--erase", "overwrite"}, 0, false, 0, 0},
-    {"FlashAbove64KiB", "mega128", {}, Operation::Flash, "blink-cross.hex", {"--erase=page"}, 2, false, 0, 0},
-    {"FlashAndStart", "mega168", {}, Operation::Flash, "blink.srec", {"--run"}, 1, true, 0, 0},
-    {"EepromOverwriteByDefault", "mega328", {}, Operation::Eeprom, "blink.eep", {}, 0, false, 0, 0},
-    {"EepromFullErase", "mega168", {}, Operation::Eeprom, "blink.eep", {"--erase", "full"}, 1, false, 0, 0},
-    {"SwitchPort", "mega128", {}, Operation::SwitchPort, nullptr, {"--pin", "PE7"}, 0, false,
-     EncodeSwitchPortResult(3, 2), 0},
-    {"VerifyError", "mega328", {"--verify-error-page", "0x80"}, Operation::Flash, "blink.hex", {}, 1, false, 0, 1},
-    {"UnknownIdentity", "mega88", {"--identity", "XX123456\\r\\n"}, Operation::Flash, "blink.hex", {}, 1, false, 0,
-     1},
-    {"WrongAcknowledgement", "mega328", {"--wrong-byte", "11:55"}, Operation::Eeprom, "blink.eep", {}, 0, false, 0,
-     1},
-    {"EepromBeyondTheDevice", "mega88", {}, Operation::Eeprom, "holes.hex", {"--erase=overwrite"}, 0, false, 0, 1},
-    {"NoAnswerInThreeSeconds", "mega328", {"--silent-at", "1"}, Operation::SwitchPort, nullptr, {"--pin", "PB5"}, 0,
-     false, EncodeSwitchPortResult(0, 0), 1},
-    {"SettingNotConfirmed", "mega88", {"--wrong-byte", "18:35"}, Operation::SwitchPort, nullptr, {"--pin", "PD2"}, 0,
-     false, EncodeSwitchPortResult(0, 1), 1},
+    {"FlashPageErase", "mega328", {}, RunKind::Flash, "blink.hex", {"--erase", "page"}, ERASE_PAGE, false, {}, 0},
+    {"FlashFullEraseByDefault", "mega88", {}, RunKind::Flash, "holes.hex", {}, ERASE_FULL, false, {}, 0},
+    {"FlashOverwrite", "mega328", {}, RunKind::Flash, "holes.srec", {"--erase", "overwrite"}, ERASE_OVERWRITE, false,
+     {}, 0},
+    {"FlashAbove64KiB", "mega128", {}, RunKind::Flash, "blink-cross.hex", {"--erase=page"}, ERASE_PAGE, false, {}, 0},
+    {"FlashAndStart", "mega168", {}, RunKind::Flash, "blink.srec", {"--run"}, ERASE_FULL, true, {}, 0},
+    {"EepromOverwriteByDefault", "mega328", {}, RunKind::Eeprom, "blink.eep", {}, ERASE_OVERWRITE, false, {}, 0},
+    {"EepromFullErase", "mega168", {}, RunKind::Eeprom, "blink.eep", {"--erase", "full"}, ERASE_FULL, false, {}, 0},
+    {"SwitchPort", "mega128", {}, RunKind::SwitchPort, nullptr, {"--pin", "PE7"}, ERASE_OVERWRITE, false, {3, 2}, 0},
+    {"VerifyError", "mega328", {"--verify-error-page", "0x80"}, RunKind::Flash, "blink.hex", {}, ERASE_FULL, false,
+     {}, 1},
+    {"UnknownIdentity", "mega88", {"--identity", "XX123456\\r\\n"}, RunKind::Flash, "blink.hex", {}, ERASE_FULL,
+     false, {}, 1},
+    {"WrongAcknowledgement", "mega328", {"--wrong-byte", "11:55"}, RunKind::Eeprom, "blink.eep", {}, ERASE_OVERWRITE,
+     false, {}, 1},
+    {"EepromBeyondTheDevice", "mega88", {}, RunKind::Eeprom, "holes.hex", {"--erase=overwrite"}, ERASE_OVERWRITE,
+     false, {}, 1},
+    {"NoAnswerInThreeSeconds", "mega328", {"--silent-at", "1"}, RunKind::SwitchPort, nullptr, {"--pin", "PB5"},
+     ERASE_OVERWRITE, false, {0, 0}, 1},
+    {"SettingNotConfirmed", "mega88", {"--wrong-byte", "18:35"}, RunKind::SwitchPort, nullptr, {"--pin", "PD2"},
+     ERASE_OVERWRITE, false, {0, 1}, 1},
 };
 
 void RunInTheWindow(const SameRunCase& c, TestHost& host) {
-    switch (c.operation) {
-    case Operation::Flash:
-        host.m_strFlashFile = Fixture(c.file);
-        host.m_nFlashErase = c.erase;
-        host.runFromReset = c.runFromReset;
-        host.ProgramFlash();
-        break;
-    case Operation::Eeprom:
-        host.m_strEepromFile = Fixture(c.file);
-        host.m_nEepromErase = c.erase;
-        host.ProgramEeprom();
-        break;
-    case Operation::SwitchPort:
-        host.switchPortDialogResult = c.switchPortChoice;
-        host.SetSwitchPort();
-        break;
-    }
+    host.runFromReset = c.runFromReset;
+    PerformRun(host, {c.operation, c.file ? Fixture(c.file) : "", c.erase, c.switchPortChoice});
 }
 
 std::vector<std::string> CliArgs(const SameRunCase& c, const std::string& port) {

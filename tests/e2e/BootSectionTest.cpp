@@ -43,8 +43,8 @@ TEST_P(IntoTheBootSection, IsRefusedBeforeAnyPageAndTheChipKeepsItsProgram) {
 
 INSTANTIATE_TEST_SUITE_P(Chips, IntoTheBootSection,
                          ::testing::Combine(::testing::ValuesIn(FirmwareChips()),
-                                            ::testing::Values(EraseMode::Page, EraseMode::Overwrite,
-                                                              EraseMode::Full)),
+                                            ::testing::Values(ERASE_PAGE, ERASE_OVERWRITE,
+                                                              ERASE_FULL)),
                          ChipAndModeName);
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST_P(CliEeprom, TheDumpHoldsTheImage) {
 
 INSTANTIATE_TEST_SUITE_P(Chips, CliEeprom,
                          ::testing::Combine(::testing::ValuesIn(FirmwareChips()),
-                                            ::testing::Values(EraseMode::Full, EraseMode::Overwrite)),
+                                            ::testing::Values(ERASE_FULL, ERASE_OVERWRITE)),
                          ChipAndModeName);
 
 }  // namespace

@@ -19,7 +19,7 @@ TEST_P(CliFlash, ProgramsTheGreetingThatThenRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Chips, CliFlash,
                          ::testing::Combine(::testing::ValuesIn(FirmwareChips()),
-                                            ::testing::Values(EraseMode::Page, EraseMode::Full, EraseMode::Overwrite)),
+                                            ::testing::Values(ERASE_PAGE, ERASE_FULL, ERASE_OVERWRITE)),
                          ChipAndModeName);
 
 }  // namespace

@@ -2,8 +2,9 @@
 // same chips as tavrin-cli does, through the pty opened as a COM port.
 #include <gtest/gtest.h>
 
+#include "programming/RunRequest.h"
 #include "tests/e2e/FlashRunTest.h"
-#include "tests/support/HostRun.h"
+#include "tests/support/TestHost.h"
 
 namespace {
 
@@ -16,14 +17,14 @@ TEST_P(CoreFlash, ProgramsTheSameFlashAsTheCommandLine) {
     host.m_link.SetIniPath(host.m_strIniPath);
     host.SelectEntry(chip.PortPath());
     host.runFromReset = true;
-    PerformRun(host, {RunKind::Flash, GreetingHex(Chip()), static_cast<std::int32_t>(Mode())});
+    PerformRun(host, {RunKind::Flash, GreetingHex(Chip()), Mode()});
     EXPECT_EQ(host.messages, std::vector<std::string>{kStartMessage});
     EXPECT_EQ(host.icons, std::vector<MessageIcon>{MessageIcon::Information});
     ExpectGreetingAndFlash(chip);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chips, CoreFlash,
-                         ::testing::Combine(::testing::ValuesIn(FirmwareChips()), ::testing::Values(EraseMode::Full)),
+                         ::testing::Combine(::testing::ValuesIn(FirmwareChips()), ::testing::Values(ERASE_FULL)),
                          ChipAndModeName);
 
 }  // namespace

@@ -24,8 +24,8 @@ FileBytes HexFileBytes(const std::string& path) {
 
 Bytes ExpectedFlash(const Bytes& before, const FileBytes& file, const FirmwareChip& chip, EraseMode mode) {
     Bytes after = before;
-    if (mode == EraseMode::Full) std::fill(after.begin(), after.begin() + chip.bootStart, 0xFF);
-    if (mode == EraseMode::Page) {
+    if (mode == ERASE_FULL) std::fill(after.begin(), after.begin() + chip.bootStart, 0xFF);
+    if (mode == ERASE_PAGE) {
         for (const auto& entry : file) {
             const std::uint32_t page = entry.first / chip.pageSize * chip.pageSize;
             std::fill(after.begin() + page, after.begin() + page + chip.pageSize, 0xFF);
@@ -39,7 +39,7 @@ Bytes ExpectedEeprom(const Bytes& before, const FileBytes& file, EraseMode mode)
     // Overwrite keeps every byte the file does not give, also in the block
     // where the file ends.
     Bytes after = before;
-    if (mode == EraseMode::Full) std::fill(after.begin(), after.end(), 0xFF);
+    if (mode == ERASE_FULL) std::fill(after.begin(), after.end(), 0xFF);
     WriteFile(after, file);
     return after;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/EraseMode.h"
+#include "tests/e2e/EraseOption.h"
 #include "tests/support/firmware/FirmwareChips.h"
 
 using Bytes = std::vector<std::uint8_t>;

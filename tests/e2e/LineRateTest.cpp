@@ -23,6 +23,6 @@ TEST_P(LineRate, TheToolWaitsForEveryAcknowledgement) {
 // The mega88's 64-byte pages give the most page writes for the greeting;
 // overwrite sends them plain and the last one masked.
 INSTANTIATE_TEST_SUITE_P(Chips, LineRate,
-                         ::testing::Values(ChipAndMode{FirmwareChips()[0], EraseMode::Overwrite}), ChipAndModeName);
+                         ::testing::Values(ChipAndMode{FirmwareChips()[0], ERASE_OVERWRITE}), ChipAndModeName);
 
 }  // namespace

@@ -50,8 +50,9 @@ ReplyRunOutcome Run(const uint8_t header[kHeader], ScriptedHost& host) {
     host.slice = header[2];
     host.runFromReset = (header[0] & 0x80) != 0;
     const bool flash = outcome.kind == RunKind::Flash;
-    const RunOutcome run = PerformRun(host, {outcome.kind, flash ? Files().flash : Files().eeprom,
-                                             flash ? mode % 3 : mode % 2, (mode & 0x0F) + (1 << 16)});
+    const RunOutcome run =
+        PerformRun(host, {outcome.kind, flash ? Files().flash : Files().eeprom,
+                          static_cast<EraseMode>(flash ? mode % 3 : mode % 2), {0, mode & 0x0F}});
     outcome.succeeded = run.Succeeded();
     host.Collect();
     outcome.messages = host.messages;

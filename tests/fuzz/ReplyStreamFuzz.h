@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/HostRun.h"
+#include "programming/RunRequest.h"
+#include "tests/support/TestHost.h"
 
 struct ReplyRunOutcome {
     RunKind kind = RunKind::Flash;

@@ -1,5 +1,6 @@
 #include "tests/fuzz/WellFormedSeeds.h"
 
+#include "programming/EraseMode.h"
 #include "tests/fuzz/ReplyStreamFuzz.h"
 
 namespace {
@@ -14,12 +15,12 @@ std::vector<NamedInput> WellFormedSeeds() {
         seeds.push_back({name + "_" + kBoards[row], WellFormedInput(kind, mode, slice, row, reset)});
     };
     for (int row = 1; row <= 4; ++row) {
-        add("flash_overwrite", RunKind::Flash, 0, 0, row);
-        add("flash_full_erase", RunKind::Flash, 1, 0, row);
-        add("flash_page_erase", RunKind::Flash, 2, 0, row);
-        add("flash_page_erase_bytewise_reset", RunKind::Flash, 2, 1, row, true);
-        add("eeprom_overwrite", RunKind::Eeprom, 0, 0, row);
-        add("eeprom_full_erase_sliced", RunKind::Eeprom, 1, 7, row);
+        add("flash_overwrite", RunKind::Flash, ERASE_OVERWRITE, 0, row);
+        add("flash_full_erase", RunKind::Flash, ERASE_FULL, 0, row);
+        add("flash_page_erase", RunKind::Flash, ERASE_PAGE, 0, row);
+        add("flash_page_erase_bytewise_reset", RunKind::Flash, ERASE_PAGE, 1, row, true);
+        add("eeprom_overwrite", RunKind::Eeprom, ERASE_OVERWRITE, 0, row);
+        add("eeprom_full_erase_sliced", RunKind::Eeprom, ERASE_FULL, 7, row);
         add("switch_port", RunKind::SwitchPort, static_cast<uint8_t>(3 * row), 0, row);
     }
     return seeds;

@@ -6,8 +6,7 @@
 TEST(EepromRun, FullEraseWritesEveryBlock) {
     BoardRun run("mega88");
     run.EepromFile({{0, 0xA1}, {1, 0xA2}, {2, 0xA3}});
-    run.host.m_nEepromErase = 1;
-    run.host.ProgramEeprom();
+    run.Eeprom(ERASE_FULL);
 
     EXPECT_EQ(run.host.messages, std::vector<std::string>{"プログラミング終了"});
     ASSERT_EQ(run.host.progresses.size(), 1u);
@@ -38,8 +37,7 @@ TEST(EepromRun, OverwriteKeepsTheBytesAfterAFileThatEndsInsideABlock) {
     std::map<uint32_t, uint8_t> bytes;
     AddRange(bytes, 0, 20, [](uint32_t a) { return 0x40 + a; });
     run.EepromFile(bytes);
-    run.host.m_nEepromErase = 0;
-    EXPECT_TRUE(run.host.ProgramEeprom().Succeeded());
+    EXPECT_TRUE(run.Eeprom(ERASE_OVERWRITE).Succeeded());
     ASSERT_EQ(run.host.messages, std::vector<std::string>{"プログラミング終了"});
     // The progress values are those of the file's share of each block.
     EXPECT_EQ(run.host.progresses[0].total, 20);
@@ -69,8 +67,7 @@ TEST(EepromRun, OverwriteKeepsTheBytesAfterAFileThatEndsInsideABlock) {
 TEST(EepromRun, OverwriteSkipsEmptyBlocksAndMasksGaps) {
     BoardRun run("mega88");
     run.EepromFile({{0x10, 0x01}, {0x12, 0x03}});
-    run.host.m_nEepromErase = 0;
-    run.host.ProgramEeprom();
+    run.Eeprom(ERASE_OVERWRITE);
     ASSERT_EQ(run.host.messages, std::vector<std::string>{"プログラミング終了"});
     EXPECT_EQ(run.host.progresses[0].total, 0x13);
 

@@ -17,8 +17,7 @@ TEST(FlashRun, PageEraseWritesOnlyPagesWithDataAndReportsFiveSteps) {
     AddRange(bytes, 0x0000, 0x40, [](uint32_t a) { return a * 3; });
     AddRange(bytes, 0x0100, 0x40, [](uint32_t a) { return a ^ 0x5A; });
     run.FlashFile(bytes);
-    run.host.m_nFlashErase = 2;
-    run.host.ProgramFlash();
+    run.Flash(ERASE_PAGE);
 
     EXPECT_EQ(run.host.messages, std::vector<std::string>{"プログラミング終了"});
     EXPECT_EQ(run.host.icons, std::vector<MessageIcon>{MessageIcon::Information});
@@ -51,8 +50,7 @@ TEST(FlashRun, FullEraseWritesPageZeroAndErasesTheRest) {
     std::map<uint32_t, uint8_t> bytes;
     AddRange(bytes, 0, 10, [](uint32_t a) { return 0x10 + a; });
     run.FlashFile(bytes);
-    run.host.m_nFlashErase = 1;
-    run.host.ProgramFlash();
+    run.Flash(ERASE_FULL);
 
     EXPECT_EQ(run.host.messages, std::vector<std::string>{"プログラミング終了"});
     ASSERT_EQ(run.host.progresses.size(), 1u);
@@ -72,8 +70,7 @@ TEST(FlashRun, FullEraseWritesPageZeroAndErasesTheRest) {
 TEST(FlashRun, OverwriteOfOneByteGoesOutMasked) {
     BoardRun run("mega88");
     run.FlashFile({{0x45, 0x3C}});
-    run.host.m_nFlashErase = 0;
-    run.host.ProgramFlash();
+    run.Flash(ERASE_OVERWRITE);
     ASSERT_EQ(run.host.messages, std::vector<std::string>{"プログラミング終了"});
 
     const std::vector<uint8_t> pc = run.PcBytes();
@@ -95,8 +92,7 @@ TEST(FlashRun, OverwriteSendsTheLastPagePastTheFileEndMasked) {
     std::map<uint32_t, uint8_t> bytes;
     AddRange(bytes, 0, 0x50, [](uint32_t a) { return a; });  // page 0x40 holds 16 bytes of data
     run.FlashFile(bytes);
-    run.host.m_nFlashErase = 0;
-    run.host.ProgramFlash();
+    run.Flash(ERASE_OVERWRITE);
     ASSERT_EQ(run.host.messages, std::vector<std::string>{"プログラミング終了"});
     const std::vector<uint8_t> pc = run.PcBytes();
     EXPECT_EQ(pc[5], CMD_WRITE_FLASH_PAGE);
@@ -108,8 +104,7 @@ TEST(FlashRun, OverwriteSendsTheLastPagePastTheFileEndMasked) {
 TEST(FlashRun, OddSizeIsRoundedToWholeWords) {
     BoardRun run("mega88");
     run.FlashFile({{0x0FFE, 0x11}});
-    run.host.m_nFlashErase = 2;
-    run.host.ProgramFlash();
+    run.Flash(ERASE_PAGE);
     ASSERT_EQ(run.host.progresses.size(), 1u);
     EXPECT_EQ(run.host.progresses[0].total, 0x1000);
     EXPECT_EQ(run.host.progresses[0].percents.back(), 98);  // never 100 %
@@ -118,9 +113,8 @@ TEST(FlashRun, OddSizeIsRoundedToWholeWords) {
 TEST(FlashRun, RunFromResetStartsTheApplicationAfterTheLongMessage) {
     BoardRun run("mega88");
     run.FlashFile({{0, 0x0C}, {1, 0x94}});
-    run.host.m_nFlashErase = 2;
     run.host.runFromReset = true;
-    run.host.ProgramFlash();
+    run.Flash(ERASE_PAGE);
     EXPECT_EQ(run.host.messages,
               std::vector<std::string>{"プログラミング終了しました。リセットベクタへジャンプします。\n\n"
                                        "シリアル通信機能はOKボタンをクリックした後に使用可能になります。"});
@@ -135,9 +129,8 @@ TEST(FlashRun, ErrorInTheLastPageSendsNoStartAndNoEndMessage) {
     std::map<uint32_t, uint8_t> bytes;
     AddRange(bytes, 0, 0x80, [](uint32_t a) { return a; });
     run.FlashFile(bytes);
-    run.host.m_nFlashErase = 2;
     run.host.runFromReset = true;
-    run.host.ProgramFlash();
+    run.Flash(ERASE_PAGE);
     EXPECT_EQ(run.host.messages, std::vector<std::string>{"ベリファイエラー(1)"});
     EXPECT_EQ(run.board.Transcript().find("-- start application"), std::string::npos);
     EXPECT_NE(run.PcBytes().back(), CMD_START_APPLICATION);
@@ -149,8 +142,7 @@ TEST(FlashRun, Mega128PageAbove64KiBCarriesItsThirdAddressByte) {
     std::map<uint32_t, uint8_t> bytes;
     AddRange(bytes, 0x10100, 256, [](uint32_t a) { return a >> 4; });
     run.FlashFile(bytes);
-    run.host.m_nFlashErase = 2;
-    run.host.ProgramFlash();
+    run.Flash(ERASE_PAGE);
     ASSERT_EQ(run.host.messages, std::vector<std::string>{"プログラミング終了"});
     const std::vector<uint8_t> pc = run.PcBytes();
     EXPECT_EQ(Slice(pc, 5, 4), (std::vector<uint8_t>{CMD_WRITE_FLASH_PAGE, 0x01, 0x01, 0x00}));
@@ -161,8 +153,8 @@ TEST(FlashRun, Mega128PageAbove64KiBCarriesItsThirdAddressByte) {
 
 TEST(FlashRun, EmptyFileEndsSilentlyWithoutOpeningTheLink) {
     BoardRun run("mega88");
-    run.host.m_strFlashFile = run.dir.Write("eof-only.hex", ":00000001FF\n");
-    EXPECT_EQ(run.host.ProgramFlash().end, RunEnd::NothingToDo);
+    run.flashFile = run.dir.Write("eof-only.hex", ":00000001FF\n");
+    EXPECT_EQ(run.Flash(ERASE_OVERWRITE).end, RunEnd::NothingToDo);
     EXPECT_TRUE(run.host.messages.empty());
     EXPECT_TRUE(run.PcBytes().empty());
     EXPECT_TRUE(run.Idle());
@@ -170,8 +162,8 @@ TEST(FlashRun, EmptyFileEndsSilentlyWithoutOpeningTheLink) {
 
 TEST(FlashRun, FileThatTurnedFaultyEndsBeforeAnythingIsSent) {
     BoardRun run("mega88");
-    run.host.m_strFlashFile = run.dir.Write("bad.hex", ":020000000102FB\n:0200020003040000\n:00000001FF\n");
-    EXPECT_EQ(run.host.ProgramFlash().step, RunStep::ReadFile);
+    run.flashFile = run.dir.Write("bad.hex", ":020000000102FB\n:0200020003040000\n:00000001FF\n");
+    EXPECT_EQ(run.Flash(ERASE_OVERWRITE).step, RunStep::ReadFile);
     EXPECT_EQ(run.host.messages, std::vector<std::string>{"チェックサムエラー"});
     EXPECT_TRUE(run.PcBytes().empty());
     EXPECT_TRUE(run.Idle());
@@ -180,8 +172,7 @@ TEST(FlashRun, FileThatTurnedFaultyEndsBeforeAnythingIsSent) {
 TEST(FlashRun, DataFarBeyondEveryBoardIsRefusedAfterIdentification) {
     BoardRun run("mega88");
     run.FlashFile({{0x00000000, 1}, {0x7F000000, 2}});
-    run.host.m_nFlashErase = 2;
-    run.host.ProgramFlash();
+    run.Flash(ERASE_PAGE);
     EXPECT_EQ(run.host.messages, std::vector<std::string>{"ファイルデータがデバイスのサイズを越えています。"});
     EXPECT_EQ(run.PcBytes(), IdentifyBytes());
     EXPECT_TRUE(run.host.progresses.empty());
@@ -191,7 +182,7 @@ TEST(FlashRun, DataFarBeyondEveryBoardIsRefusedAfterIdentification) {
 TEST(FlashRun, IdentityOfRowZeroEndsTheRun) {
     BoardRun run("mega88", {"--identity", "\\r\\n\\x00ZZZZZZZ"});
     run.FlashFile({{0, 1}});
-    const RunOutcome outcome = run.host.ProgramFlash();
+    const RunOutcome outcome = run.Flash(ERASE_OVERWRITE);
     EXPECT_EQ(outcome.end, RunEnd::Failed);
     EXPECT_EQ(outcome.step, RunStep::Device);
     EXPECT_EQ(run.host.messages, std::vector<std::string>{"サポートされたデバイスではありません。"});
@@ -202,7 +193,7 @@ TEST(FlashRun, IdentityOfRowZeroEndsTheRun) {
 TEST(FlashRun, FailedIdentificationShowsOnlyItsOwnMessage) {
     BoardRun run("mega88", {"--silent-at", "1"});
     run.FlashFile({{0, 1}});
-    run.host.ProgramFlash();
+    run.Flash(ERASE_OVERWRITE);
     EXPECT_EQ(run.host.messages, std::vector<std::string>{"ブートローダからの応答がありません。"});
     EXPECT_TRUE(run.host.progresses.empty());
     EXPECT_TRUE(run.Idle());
@@ -220,9 +211,8 @@ class DamagedAddressDataFile : public ::testing::TestWithParam<DamagedFileCase> 
 
 TEST_P(DamagedAddressDataFile, EndsTheFullEraseRunBeforeAnythingIsSent) {
     BoardRun run("mega88");
-    run.host.m_strFlashFile = run.dir.Write("firmware.gen", GetParam().text);
-    run.host.m_nFlashErase = 1;
-    run.host.ProgramFlash();
+    run.flashFile = run.dir.Write("firmware.gen", GetParam().text);
+    run.Flash(ERASE_FULL);
     EXPECT_EQ(run.host.messages, std::vector<std::string>{"データフォーマットが不正です。"});
     EXPECT_TRUE(run.PcBytes().empty());
     EXPECT_TRUE(run.host.progresses.empty());
@@ -240,9 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FlashRun, AddressDataFileEndingInBlankLinesStillProgramsEverything) {
     BoardRun run("mega88");
-    run.host.m_strFlashFile = run.dir.Write("firmware.gen", "0:0C94\n1:3400\n\n \t\n");
-    run.host.m_nFlashErase = 2;
-    run.host.ProgramFlash();
+    run.flashFile = run.dir.Write("firmware.gen", "0:0C94\n1:3400\n\n \t\n");
+    run.Flash(ERASE_PAGE);
     EXPECT_EQ(run.host.messages, (std::vector<std::string>{"データフォーマットが不正です。",
                                                            "データフォーマットが不正です。", "プログラミング終了"}));
     const auto flash = run.board.Flash();

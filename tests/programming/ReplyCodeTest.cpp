@@ -31,30 +31,25 @@ TEST_P(ReplyCodes, EachReplyAtEachStepIsReportedInOrder) {
     case Unit::FlashPlain:  // one full page: acks 11 and 12, result 13
         AddRange(bytes, 0, 64, [](uint32_t a) { return a; });
         run.FlashFile(bytes);
-        run.host.m_nFlashErase = 2;
-        run.host.ProgramFlash();
+        run.Flash(ERASE_PAGE);
         break;
     case Unit::FlashMasked:  // one byte, overwrite: ready 11, acks 12 and 13, result 14
         run.FlashFile({{3, 0x33}});
-        run.host.m_nFlashErase = 0;
-        run.host.ProgramFlash();
+        run.Flash(ERASE_OVERWRITE);
         break;
     case Unit::FlashErase:  // page 0 written (11-13), page 0x40 erased: result 14
         AddRange(bytes, 0, 64, [](uint32_t a) { return a; });
         run.FlashFile(bytes);
-        run.host.m_nFlashErase = 1;
-        run.host.ProgramFlash();
+        run.Flash(ERASE_FULL);
         break;
     case Unit::EepromPlain:  // one full block: ack 11, result 12
         AddRange(bytes, 0, 16, [](uint32_t a) { return a; });
         run.EepromFile(bytes);
-        run.host.m_nEepromErase = 0;
-        run.host.ProgramEeprom();
+        run.Eeprom(ERASE_OVERWRITE);
         break;
     case Unit::EepromMasked:  // one byte: ready 11, ack 12, result 13
         run.EepromFile({{2, 0x22}});
-        run.host.m_nEepromErase = 0;
-        run.host.ProgramEeprom();
+        run.Eeprom(ERASE_OVERWRITE);
         break;
     }
     EXPECT_EQ(run.host.messages, c.messages);
@@ -100,8 +95,7 @@ TEST(LostLine, LineClosedMidRunEndsTheRunWithAnError) {
     // the failure and never claims success.
     BoardRun run("mega88", {"--close-after", "1"});
     run.FlashFile({{0, 1}, {1, 2}});
-    run.host.m_nFlashErase = 2;
-    run.host.ProgramFlash();
+    run.Flash(ERASE_PAGE);
     ASSERT_FALSE(run.host.messages.empty());
     EXPECT_EQ(run.host.messages.back().rfind("通信エラー(", 0), 0u) << run.host.messages.back();
     for (const std::string& m : run.host.messages) EXPECT_NE(m, "プログラミング終了");

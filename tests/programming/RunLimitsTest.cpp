@@ -8,7 +8,7 @@
 
 #include "programming/EraseMode.h"
 #include "programming/Protocol.h"
-#include "tests/support/HostRun.h"
+#include "programming/RunRequest.h"
 #include "tests/support/virtual-board/BoardRun.h"
 
 namespace {
@@ -81,7 +81,7 @@ TEST(RunLimits, FileThatChangesWhileTheBoardIsIdentifiedEndsTheRunBeforeAnyPage)
     struct Case {
         const char* what;
         std::string replacement;
-        int32_t erase;
+        EraseMode erase;
         std::vector<std::string> messages;
     };
     const Case cases[] = {
@@ -123,8 +123,7 @@ TEST(RunLimits, StoredFlashEraseModeOfNoButtonKeepsTheBytesTheFileDoesNotGive) {
     TempDir preset;
     BoardRun run("mega88", {"--flash-in", preset.Write("flash.bin", std::string(0x1C00, '\x33'))});
     run.FlashFile({{0x45, 0x3C}});
-    run.host.m_nFlashErase = 7;
-    EXPECT_TRUE(run.host.ProgramFlash().Succeeded());
+    EXPECT_TRUE(run.Flash(static_cast<EraseMode>(7)).Succeeded());
     EXPECT_EQ(run.host.messages, std::vector<std::string>{"プログラミング終了"});
     // One masked page, no erase of the empty pages before or after it.
     const std::vector<uint8_t> pc = run.PcBytes();

@@ -6,7 +6,7 @@
 
 #include "programming/EraseMode.h"
 #include "programming/Protocol.h"
-#include "tests/support/HostRun.h"
+#include "programming/RunRequest.h"
 #include "tests/support/virtual-board/BoardRun.h"
 
 namespace {

@@ -6,8 +6,7 @@
 
 TEST(SwitchPort, SendsThePortIndexAndReportsDone) {
     BoardRun run("mega128");
-    run.host.switchPortDialogResult = EncodeSwitchPortResult(3, 2);  // mega128, PE7
-    run.host.SetSwitchPort();
+    run.SwitchPort(3, 2);  // mega128, PE7
     EXPECT_EQ(run.host.messages, std::vector<std::string>{"設定終了"});
     EXPECT_EQ(run.host.icons, std::vector<MessageIcon>{MessageIcon::Information});
     std::vector<uint8_t> expected = IdentifyBytes();
@@ -18,8 +17,7 @@ TEST(SwitchPort, SendsThePortIndexAndReportsDone) {
 
 TEST(SwitchPort, BoardChosenInTheDialogIsNotCompared) {
     BoardRun run("mega88");
-    run.host.switchPortDialogResult = EncodeSwitchPortResult(3, 3);  // mega128 PG4 on a mega88
-    run.host.SetSwitchPort();
+    run.SwitchPort(3, 3);  // mega128 PG4 on a mega88
     EXPECT_EQ(run.PcBytes().back(), 0x03);
     EXPECT_EQ(run.host.messages, std::vector<std::string>{"設定終了"});
 }
@@ -27,23 +25,20 @@ TEST(SwitchPort, BoardChosenInTheDialogIsNotCompared) {
 TEST(SwitchPort, ReplyWithAnotherSettingFails) {
     // Reply bytes 11..20 answer the command; byte 7 of it is reply 18.
     BoardRun run("mega88", {"--wrong-byte", "18:35"});
-    run.host.switchPortDialogResult = EncodeSwitchPortResult(0, 1);
-    run.host.SetSwitchPort();
+    run.SwitchPort(0, 1);
     EXPECT_EQ(run.host.messages, std::vector<std::string>{"設定失敗"});
     EXPECT_TRUE(run.Idle());
 }
 
 TEST(SwitchPort, AnyByteWithTheRightLowBitsCounts) {
     BoardRun run("mega88", {"--wrong-byte", "18:F1"});
-    run.host.switchPortDialogResult = EncodeSwitchPortResult(0, 1);
-    run.host.SetSwitchPort();
+    run.SwitchPort(0, 1);
     EXPECT_EQ(run.host.messages, std::vector<std::string>{"設定終了"});
 }
 
 TEST(SwitchPort, ShortReplyTimesOut) {
     BoardRun run("mega88", {"--silent-at", "15"});
-    run.host.switchPortDialogResult = EncodeSwitchPortResult(0, 0);
-    run.host.SetSwitchPort();
+    run.SwitchPort(0, 0);
     EXPECT_EQ(run.host.messages, std::vector<std::string>{"通信タイムアウトエラー(0)"});
     EXPECT_TRUE(run.Idle());
 }

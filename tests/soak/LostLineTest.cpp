@@ -16,7 +16,7 @@
 #include "tests/support/platform/FakeSysfs.h"
 #include "tests/soak/SoakHost.h"
 #include "tests/support/HexText.h"
-#include "tests/support/HostRun.h"
+#include "programming/RunRequest.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHost.h"
 #include "tests/support/virtual-board/VirtualBoard.h"
@@ -29,7 +29,7 @@ namespace {
 struct LostLineCase {
     const char* name;
     RunKind run;
-    int erase;
+    EraseMode erase;
     std::map<uint32_t, uint8_t> bytes;
     int silentAt;          // 0: the board stays talkative
     int loseAtProgress;    // -1: lose when silent
@@ -129,7 +129,7 @@ struct LostLineRun {
     }
 
     void Start(const LostLineCase& c) {
-        PerformRun(host, {c.run, dir.Write("image.hex", IntelHex(c.bytes)), c.erase, 3 + (1 << 16)});
+        PerformRun(host, {c.run, dir.Write("image.hex", IntelHex(c.bytes)), c.erase, {0, 3}});
     }
 
     void ExpectEndedAfterTheLoss(const char* name) {
@@ -156,27 +156,27 @@ class LostLine : public ::testing::TestWithParam<LostLineCase> {};
 // 11, acknowledged at 12 and 13; an EEPROM block is acknowledged at 11 (a
 // masked one is ready at 11 and acknowledged at 12).
 const LostLineCase kCases[] = {
-    {"IdentityAwaited", RunKind::Flash, 2, Bytes(0, 64), 1, -1, {"line 289: 受信エラー(5)"}},
-    {"FlashPieceAcknowledgementAwaited", RunKind::Flash, 2, Bytes(0, 64), 11, -1,
+    {"IdentityAwaited", RunKind::Flash, ERASE_PAGE, Bytes(0, 64), 1, -1, {"line 289: 受信エラー(5)"}},
+    {"FlashPieceAcknowledgementAwaited", RunKind::Flash, ERASE_PAGE, Bytes(0, 64), 11, -1,
      {"line 289: 受信エラー(5)", "通信エラー(2-00)"}},
-    {"FlashPageResultAwaited", RunKind::Flash, 2, Bytes(0, 64), 13, -1, {"line 289: 受信エラー(5)", "通信エラー(4-00)"}},
-    {"FlashMaskedPageReadyAwaited", RunKind::Flash, 0, Bytes(3, 1), 11, -1,
+    {"FlashPageResultAwaited", RunKind::Flash, ERASE_PAGE, Bytes(0, 64), 13, -1, {"line 289: 受信エラー(5)", "通信エラー(4-00)"}},
+    {"FlashMaskedPageReadyAwaited", RunKind::Flash, ERASE_OVERWRITE, Bytes(3, 1), 11, -1,
      {"line 289: 受信エラー(5)", "通信エラー(1-00)"}},
-    {"FlashMaskedPageBetweenItsPieces", RunKind::Flash, 0, Bytes(3, 1), 12, -1,
+    {"FlashMaskedPageBetweenItsPieces", RunKind::Flash, ERASE_OVERWRITE, Bytes(3, 1), 12, -1,
      {"line 289: 受信エラー(5)", "通信エラー(2-00)"}},
-    {"FlashBetweenPages", RunKind::Flash, 2, Bytes(0, 128), 0, 0x00, {"line 261: 送信エラー(5)", "通信エラー(1)"}},
-    {"FlashBetweenErases", RunKind::Flash, 1, Bytes(0, 64), 0, 0x80, {"line 261: 送信エラー(5)", "通信エラー(C)"}},
-    {"EepromMaskedBlockAcknowledgementAwaited", RunKind::Eeprom, 0, Bytes(2, 1), 12, -1,
+    {"FlashBetweenPages", RunKind::Flash, ERASE_PAGE, Bytes(0, 128), 0, 0x00, {"line 261: 送信エラー(5)", "通信エラー(1)"}},
+    {"FlashBetweenErases", RunKind::Flash, ERASE_FULL, Bytes(0, 64), 0, 0x80, {"line 261: 送信エラー(5)", "通信エラー(C)"}},
+    {"EepromMaskedBlockAcknowledgementAwaited", RunKind::Eeprom, ERASE_OVERWRITE, Bytes(2, 1), 12, -1,
      {"line 289: 受信エラー(5)", "通信エラー(6-00)"}},
-    {"EepromBlockResultAwaited", RunKind::Eeprom, 0, Bytes(0, 16), 12, -1,
+    {"EepromBlockResultAwaited", RunKind::Eeprom, ERASE_OVERWRITE, Bytes(0, 16), 12, -1,
      {"line 289: 受信エラー(5)", "通信エラー(8-00)"}},
-    {"EepromBetweenBlocks", RunKind::Eeprom, 0, Bytes(0, 32), 0, 0x00,
+    {"EepromBetweenBlocks", RunKind::Eeprom, ERASE_OVERWRITE, Bytes(0, 32), 0, 0x00,
      {"line 261: 送信エラー(5)", "通信エラー(5)"}},
-    {"SwitchPortSettingAwaited", RunKind::SwitchPort, 0, {}, 11, -1, {"line 289: 受信エラー(5)"}},
-    {"UsbFlashBetweenPages", RunKind::Flash, 2, Bytes(0, 128), 0, 0x00,
+    {"SwitchPortSettingAwaited", RunKind::SwitchPort, ERASE_OVERWRITE, {}, 11, -1, {"line 289: 受信エラー(5)"}},
+    {"UsbFlashBetweenPages", RunKind::Flash, ERASE_PAGE, Bytes(0, 128), 0, 0x00,
      {"line 247: ドライバ呼び出しエラー(4)", "通信エラー(1)"}, true},
     // The layer's queue query fails once the adapter is gone: one box for the wait.
-    {"UsbFlashPieceAcknowledgementAwaited", RunKind::Flash, 2, Bytes(0, 64), 11, -1,
+    {"UsbFlashPieceAcknowledgementAwaited", RunKind::Flash, ERASE_PAGE, Bytes(0, 64), 11, -1,
      {"line 343: ドライバ呼び出しエラー(4)", "通信エラー(2-00)"}, true},
 };
 

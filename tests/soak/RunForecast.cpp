@@ -25,32 +25,32 @@ void ForecastFlash(const RunPlan& plan, uint32_t size, RunForecast& forecast) {
     const DeviceInfo& device = DeviceTable[plan.row];
     const uint32_t page = 2 * static_cast<uint32_t>(device.pageWords);
     // Full erase covers the whole Flash; otherwise the image ends on a whole word.
-    if (plan.erase == 1)
+    if (plan.erase == ERASE_FULL)
         size = std::max(size, static_cast<uint32_t>(device.flashLast) + 1);
     else
         size += size % 2;
     for (uint32_t g = 0; g < size; g += page) {
         const uint32_t present = PresentIn(plan.bytes, g, g + page);
         if (present == 0) {
-            if (plan.erase == 1) {
+            if (plan.erase == ERASE_FULL) {
                 forecast.replies.push_back(RESULT_OK);
                 ++forecast.commands;
             }
             continue;
         }
-        const bool masked = plan.erase == 0 && present < page;
+        const bool masked = plan.erase == ERASE_OVERWRITE && present < page;
         AppendWrite(forecast, masked, masked ? 2 * page : page, masked ? FLASH_MASKED_PIECE : FLASH_PLAIN_PIECE);
         forecast.written.insert(g);
     }
 }
 
 void ForecastEeprom(const RunPlan& plan, uint32_t size, RunForecast& forecast) {
-    if (plan.erase == 1) size = std::max(size, static_cast<uint32_t>(DeviceTable[plan.row].eepromSize));
+    if (plan.erase == ERASE_FULL) size = std::max(size, static_cast<uint32_t>(DeviceTable[plan.row].eepromSize));
     for (uint32_t i = 0; i < size; i += EEPROM_BLOCK) {
         // A block is judged over all its 16 cells: past the file's end they are absent.
         const uint32_t present = PresentIn(plan.bytes, i, i + EEPROM_BLOCK);
-        if (plan.erase == 0 && present == 0) continue;
-        const bool masked = plan.erase == 0 && present < EEPROM_BLOCK;
+        if (plan.erase == ERASE_OVERWRITE && present == 0) continue;
+        const bool masked = plan.erase == ERASE_OVERWRITE && present < EEPROM_BLOCK;
         // A block goes in one piece.
         const uint32_t payload = masked ? 2 * EEPROM_BLOCK : EEPROM_BLOCK;
         AppendWrite(forecast, masked, payload, payload);

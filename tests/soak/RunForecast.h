@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "programming/DeviceTable.h"
+#include "programming/EraseMode.h"
 
 struct RunPlan {
     int row = 1;                // DeviceTable row of the board
     Memory memory = Memory::Flash;
-    int erase = 0;              // the erase mode of that memory
+    EraseMode erase = ERASE_OVERWRITE;  // that memory's erase mode
     bool runFromReset = false;  // Flash only
     std::map<uint32_t, uint8_t> bytes;  // what the file gives, by address
 };

@@ -18,7 +18,7 @@ RunPlan PlanRun(std::mt19937& random) {
     const DeviceInfo& device = DeviceTable[plan.row];
     plan.memory = Uniform(random, 0, 4) < 3 ? Memory::Flash : Memory::Eeprom;
     const bool flash = plan.memory == Memory::Flash;
-    plan.erase = static_cast<int>(Uniform(random, 0, flash ? 2 : 1));
+    plan.erase = static_cast<EraseMode>(Uniform(random, 0, flash ? 2 : 1));
     plan.runFromReset = flash && Uniform(random, 0, 3) == 0;
 
     const uint32_t memorySize =

@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "programming/Protocol.h"
-#include "tests/support/HostRun.h"
+#include "programming/RunRequest.h"
 #include "tests/support/virtual-board/BoardRun.h"
 #include "tests/soak/ProcessGauge.h"
 #include "tests/soak/RunPlan.h"

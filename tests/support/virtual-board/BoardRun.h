@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "programming/RunRequest.h"
 #include "tests/support/HexText.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHost.h"
@@ -25,11 +26,17 @@ struct BoardRun {
         host.SelectEntry(board.PtyPath());
     }
 
-    void FlashFile(const std::map<uint32_t, uint8_t>& bytes) {
-        host.m_strFlashFile = dir.Write("flash.hex", IntelHex(bytes));
-    }
+    // The images of the runs below.
+    std::string flashFile;
+    std::string eepromFile;
+    void FlashFile(const std::map<uint32_t, uint8_t>& bytes) { flashFile = dir.Write("flash.hex", IntelHex(bytes)); }
     void EepromFile(const std::map<uint32_t, uint8_t>& bytes) {
-        host.m_strEepromFile = dir.Write("eeprom.hex", IntelHex(bytes));
+        eepromFile = dir.Write("eeprom.hex", IntelHex(bytes));
+    }
+    RunOutcome Flash(EraseMode erase) { return PerformRun(host, {RunKind::Flash, flashFile, erase}); }
+    RunOutcome Eeprom(EraseMode erase) { return PerformRun(host, {RunKind::Eeprom, eepromFile, erase}); }
+    RunOutcome SwitchPort(int deviceEntry, int portIndex) {
+        return PerformRun(host, {RunKind::SwitchPort, {}, ERASE_OVERWRITE, {deviceEntry, portIndex}});
     }
 
     // The bytes one side sent, in order, from the board's transcript.
