@@ -19,6 +19,7 @@
 #include "app/CProgressDlg.h"
 #include "app/CSetCheckPort.h"
 #include "app/DialogLayout.h"
+#include "app/DisplayText.h"
 #include "app/Resource.h"
 #include "app/ToolkitTuning.h"
 #include "app/Version.h"
@@ -316,7 +317,7 @@ void CQuellmarkDlg::ShowSelectedDeviceTip() {
     if (tip.empty())
         m_comboCommDevice->UnsetToolTip();
     else
-        m_comboCommDevice->SetToolTip(wxString::FromUTF8(tip));
+        m_comboCommDevice->SetToolTip(DisplayText(tip));
 }
 
 // ---- hooks of the core ----
@@ -338,7 +339,7 @@ void CQuellmarkDlg::ShowMessage(const std::string& text, MessageIcon icon, Messa
         progress->ShowLatest();
         progress->KeepAbove(false);
     }
-    wxGenericMessageDialog box(progress ? static_cast<wxWindow*>(progress) : this, wxString::FromUTF8(text),
+    wxGenericMessageDialog box(progress ? static_cast<wxWindow*>(progress) : this, DisplayText(text),
                                wxTheApp->GetAppName(), style);
     box.ShowModal();
     if (progress) progress->KeepAbove(true);
