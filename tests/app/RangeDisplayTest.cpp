@@ -331,7 +331,8 @@ TEST_F(RangeDisplay, AStoredPathIsShownWholeWhateverItsBytes) {
                 EXPECT_EQ(BytesShown((d.*g->edit)->GetValue()), c.stored);
                 EXPECT_EQ(d.*g->stored, c.stored);
                 if (!c.reads) continue;
-                EXPECT_EQ(RangeOf(d, *g), g == &kFlash ? (Range{"000000", "-", "00012D"}) : (Range{"00000", "-", "0012D"}));
+                const Range blink = g == &kFlash ? Range{"000000", "-", "00012D"} : Range{"00000", "-", "0012D"};
+                EXPECT_EQ(RangeOf(d, *g), blink);
                 EXPECT_TRUE(ProgramEnabled(d, *g));
             }
         });
