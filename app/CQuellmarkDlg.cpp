@@ -19,6 +19,7 @@
 #include "app/CProgressDlg.h"
 #include "app/CSetCheckPort.h"
 #include "app/DialogLayout.h"
+#include "app/DisplayText.h"
 #include "app/Resource.h"
 #include "app/ToolkitTuning.h"
 #include "app/Version.h"
@@ -66,7 +67,7 @@ wxBEGIN_EVENT_TABLE(CQuellmarkDlg, wxDialog)
 wxEND_EVENT_TABLE()
 
 CQuellmarkDlg::CQuellmarkDlg(wxWindow* parent)
-    : m_hIcon(icon128_xpm), m_hWaitCursor(wxCURSOR_WAIT), m_timer(this, kTimerId) {
+    : m_hIcon(icon128_xpm), m_hWaitCursor(wxCURSOR_WAIT), m_timer(this, kTimerId), m_openDialogs(*this) {
     // Pop-up with caption, system menu and minimize box; fixed size.
     wxDialog::Create(parent, wxID_ANY, U8(kMainCaption), wxDefaultPosition, wxDefaultSize,
                      wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
@@ -165,7 +166,13 @@ void CQuellmarkDlg::CreateControls() {
 void CQuellmarkDlg::OnInitDialog(wxInitDialogEvent& event) {
     if (m_bInitialized) return;
     m_bInitialized = true;
+    m_bStarting = true;
     event.Skip();
+    // Timer 1 runs from here rather than from the end: its tick also reads
+    // the stop signals, and a box shown while the window starts (a stored
+    // file that does not read, a board found twice) must not hold them up.
+    // The countdown is 0 until a run's wait sets it, so nothing else changes.
+    m_timer.Start(kTickMs);
 
     // Large and small icon.
     wxIconBundle icons;
@@ -205,7 +212,7 @@ void CQuellmarkDlg::OnInitDialog(wxInitDialogEvent& event) {
     ShowEepromRange(m_strEepromFile);
 
     m_nTimeout = 0;
-    m_timer.Start(kTickMs);
+    m_bStarting = false;
 }
 
 void CQuellmarkDlg::OnContextMenu(wxContextMenuEvent&) {
@@ -213,7 +220,9 @@ void CQuellmarkDlg::OnContextMenu(wxContextMenuEvent&) {
     if (text.empty()) return;
     wxMenu menu;
     menu.Append(IDM_ABOUTBOX, text);
+    m_pContextMenu = &menu;
     PopupMenu(&menu);
+    m_pContextMenu = nullptr;
 }
 
 void CQuellmarkDlg::OnSysCommand(wxCommandEvent& event) {
@@ -227,13 +236,27 @@ void CQuellmarkDlg::OnSysCommand(wxCommandEvent& event) {
 
 void CQuellmarkDlg::OnTimer(wxTimerEvent&) {
     OnTimerTick();
-    // SIGINT, SIGTERM or SIGHUP: a close request like the window manager's,
-    // held until a running operation has shown its last message.
-    if (StopRequested() && !m_bStopSignalSeen) {
-        m_bStopSignalSeen = true;
-        if (m_bInOperation) m_bCloseRequested = true;
-        else Close();
+    if (StopRequested()) CloseOnStopSignal();
+}
+
+// SIGINT, SIGTERM or SIGHUP: a close request like the window manager's, and
+// from then on nothing waits for a person. The dialogs open over the window
+// close as their close buttons would, one a tick, then the context menu if
+// it is up; the window closes once none of them is left, since only its
+// loop running again can end it. A running operation goes on to its end
+// (the boot loader is never left inside a command) and the close is carried
+// out then; a window still starting closes at the first tick of its own
+// loop. Repeated at every tick until the window has closed, so that a
+// dialog opened after the signal (the next start-up box, a run's last
+// message) closes too.
+void CQuellmarkDlg::CloseOnStopSignal() {
+    bool dialogOpen = m_openDialogs.CloseInnermost();
+    if (!dialogOpen && m_pContextMenu) {
+        CancelPopupMenu(*m_pContextMenu);
+        dialogOpen = true;
     }
+    if (m_bInOperation) m_bCloseRequested = true;
+    else if (!m_bStarting && !dialogOpen) Close();
 }
 
 void CQuellmarkDlg::OnClose(wxCloseEvent& event) {
@@ -294,7 +317,7 @@ void CQuellmarkDlg::ShowSelectedDeviceTip() {
     if (tip.empty())
         m_comboCommDevice->UnsetToolTip();
     else
-        m_comboCommDevice->SetToolTip(wxString::FromUTF8(tip));
+        m_comboCommDevice->SetToolTip(DisplayText(tip));
 }
 
 // ---- hooks of the core ----
@@ -316,7 +339,7 @@ void CQuellmarkDlg::ShowMessage(const std::string& text, MessageIcon icon, Messa
         progress->ShowLatest();
         progress->KeepAbove(false);
     }
-    wxGenericMessageDialog box(progress ? static_cast<wxWindow*>(progress) : this, wxString::FromUTF8(text),
+    wxGenericMessageDialog box(progress ? static_cast<wxWindow*>(progress) : this, DisplayText(text),
                                wxTheApp->GetAppName(), style);
     box.ShowModal();
     if (progress) progress->KeepAbove(true);

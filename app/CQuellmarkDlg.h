@@ -17,6 +17,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include "app/OpenDialogs.h"
 #include "app/WindowManagerHints.h"
 #include "programming/QuellmarkCore.h"
 
@@ -83,18 +84,21 @@ private:
     // Runs one long operation from its button, then carries out a close
     // request that arrived while it ran.
     template <typename Operation> void RunOperation(Operation operation);
+    void CloseOnStopSignal();
     void CloseWindow();
     void WatchLinkFd();
     void StopWatchingLinkFd();
 
     wxTimer m_timer;
     bool m_bInitialized = false;
+    bool m_bStarting = false;      // inside OnInitDialog: the window's own loop does not run yet
     bool m_bCloseRequested = false;
     bool m_bInOperation = false;   // from the button to the operation's last message
-    bool m_bStopSignalSeen = false;
+    wxMenu* m_pContextMenu = nullptr;  // while the context menu is up
     wxEventLoopSource* m_pLinkSource = nullptr;
     int m_nWatchedFd = -1;
     std::unique_ptr<DisabledCloseWatch> m_pCloseWatch;
+    OpenDialogs m_openDialogs;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -10,6 +10,7 @@
 
 #include "app/CQuellmarkDlg.h"
 #include "app/DialogLayout.h"
+#include "app/DisplayText.h"
 #include "image/ReadImageFile.h"
 #include "programming/DeviceTable.h"
 
@@ -77,7 +78,7 @@ std::string Hex(const char* format, uint32_t value) {
 // argument's end of the selection); without it nothing is: a GTK entry would
 // show its selection unfocused, which a Windows edit never does.
 void ShowPathInEdit(wxTextCtrl* edit, const std::string& path) {
-    edit->ChangeValue(wxString::FromUTF8(path));
+    edit->ChangeValue(DisplayText(path));
     if (edit->HasFocus()) edit->SetSelection(0, edit->GetLastPosition());
     else edit->SetInsertionPoint(0);
 }

@@ -1,6 +1,7 @@
 #include "app/ToolkitTuning.h"
 
 #include <gtk/gtk.h>
+#include <wx/menu.h>
 #include <wx/window.h>
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
@@ -24,4 +25,8 @@ void MeasureShownRowOnly(wxWindow& choice) {
     if (!GTK_IS_COMBO_BOX(combo)) return;
     if (GtkWidget* view = gtk_bin_get_child(GTK_BIN(combo)); view && GTK_IS_CELL_VIEW(view))
         gtk_cell_view_set_fit_model(GTK_CELL_VIEW(view), FALSE);
+}
+
+void CancelPopupMenu(wxMenu& menu) {
+    if (menu.m_menu && GTK_IS_MENU_SHELL(menu.m_menu)) gtk_menu_shell_cancel(GTK_MENU_SHELL(menu.m_menu));
 }

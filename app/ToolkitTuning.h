@@ -1,8 +1,9 @@
-// What the window asks of GTK beyond wxWidgets so that a run stays light:
-// no style animations, a device list measured by its shown row, and the
-// display connection for the reply waits.
+// What the window asks of GTK beyond wxWidgets: so that a run stays light,
+// no style animations, a device list measured by its shown row and the
+// display connection for the reply waits; and the end of a context menu.
 #pragma once
 
+class wxMenu;
 class wxWindow;
 
 // Turns off GTK's style transitions for this process. Disabling the main
@@ -24,3 +25,9 @@ int DisplayConnectionFd();
 // each time, which was most of what those two steps cost. The list's width is
 // set by the window's layout, so the widest row never mattered.
 void MeasureShownRowOnly(wxWindow& choice);
+
+// Takes down a context menu shown by PopupMenu, as a click elsewhere would.
+// PopupMenu returns once the menu is down; until then it runs GTK's loop
+// itself, and a window closed meanwhile only ends when a person has
+// dismissed the menu.
+void CancelPopupMenu(wxMenu& menu);

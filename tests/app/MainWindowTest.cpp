@@ -181,3 +181,13 @@ TEST(MainWindow, MessageBoxesCarryTheApplicationTitleAndIcon) {
     EXPECT_EQ(answers.boxes[2].icon, wxICON_WARNING);
     EXPECT_EQ(answers.boxes[0].text, "プログラミング終了");
 }
+
+TEST(MainWindow, AMessageShowsAPathThatIsNoUtf8) {
+    // The open failure names the device of a [Ports] entry: bytes as stored.
+    const std::string text = "デバイスとの通信ができません。\r\n/dev/tty\xFF\xFE";
+    DialogAnswerer answers;
+    WindowRun run;
+    run.Run([&text](CQuellmarkDlg& d) { d.ShowMessage(text, MessageIcon::Warning, {MessageCode::OpenFailed}); });
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(BytesShown(wxString::FromUTF8(answers.boxes[0].text)), text);
+}

@@ -307,6 +307,41 @@ TEST_F(RangeDisplay, StoredFileThatNoLongerReadsAtStartUpKeepsItsPath) {
     EXPECT_NE(TempDir::Read(run.Ini()).find("FlashFile=" + gone + "\n"), std::string::npos);
 }
 
+TEST_F(RangeDisplay, AStoredPathIsShownWholeWhateverItsBytes) {
+    // Before, the edit showed nothing for a name that is no UTF-8 while the
+    // run used the file, and cut a path at a NUL.
+    const std::string blink = TempDir::Read(kFixtures + "/blink.hex");
+    struct Case {
+        const char* what;
+        std::string stored;
+        bool reads;  // the file the edit names is the one measured
+    };
+    const Case cases[] = {
+        {"a name that is no UTF-8", run.dir.Write("b\xFCro.hex", blink), true},
+        // Invalid as a whole: whether the file opens is the reader's to say
+        // (no file name holds a NUL); the window only keeps it whole.
+        {"a NUL inside", run.dir.Write("good.hex", blink) + std::string("\0.old", 5), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run.dir.Write("Kelvane.ini", "[Setting]\nFlashFile=" + c.stored + "\nEEPROMFile=" + c.stored + "\n");
+        run.Run([&](CQuellmarkDlg& d) {
+            for (const Group* g : kGroups) {
+                SCOPED_TRACE(g->name);
+                EXPECT_EQ(BytesShown((d.*g->edit)->GetValue()), c.stored);
+                EXPECT_EQ(d.*g->stored, c.stored);
+                if (!c.reads) continue;
+                const Range blink = g == &kFlash ? Range{"000000", "-", "00012D"} : Range{"00000", "-", "0012D"};
+                EXPECT_EQ(RangeOf(d, *g), blink);
+                EXPECT_TRUE(ProgramEnabled(d, *g));
+            }
+        });
+        const std::string ini = TempDir::Read(run.Ini());
+        EXPECT_NE(ini.find("FlashFile=" + c.stored + "\n"), std::string::npos);
+        EXPECT_NE(ini.find("EEPROMFile=" + c.stored + "\n"), std::string::npos);
+    }
+}
+
 TEST_F(RangeDisplay, EmptyStoredPathsShowNothingAtStartUp) {
     run.Run([&](CQuellmarkDlg& d) {
         for (const Group* g : kGroups) {

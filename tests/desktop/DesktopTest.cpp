@@ -3,10 +3,6 @@
 // the close button are the window manager's.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -18,6 +14,7 @@
 #include "app/Version.h"
 #include "tests/support/gui/BoardWindow.h"
 #include "tests/support/gui/ProgressWatch.h"
+#include "tests/support/gui/WindowProcess.h"
 #include "tests/desktop/WindowManager.h"
 
 namespace {
@@ -207,13 +204,7 @@ TEST_F(Desktop, TheWindowComesBackWhereItWasClosed) {
     WindowManagerView wm;
     std::vector<std::pair<int, int>> frames;
     for (int start = 0; start < 3; ++start) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::chdir(home.Path().c_str()) != 0) ::_exit(127);
-            ::setenv("HOME", home.Path().c_str(), 1);
-            ::execl(TAVRIN_EXE, TAVRIN_EXE, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        WindowProcess tavrin(TAVRIN_EXE, home.Path());
         int x = -1, y = -1, settledX = -2, settledY = -2;
         const auto settled = [&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -226,14 +217,7 @@ TEST_F(Desktop, TheWindowComesBackWhereItWasClosed) {
         }
         frames.emplace_back(x, y);
         wm.RequestClose(kMainTitle);
-        int status = -1;
-        for (int i = 0; i < 100 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (::waitpid(pid, &status, WNOHANG) == 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            FAIL() << "the window did not close";
-        }
+        if (tavrin.WaitExit(5000) == -1) FAIL() << "the window did not close";
     }
     EXPECT_EQ(frames[0], std::make_pair(200, 150));
     EXPECT_EQ(frames[1], frames[0]);

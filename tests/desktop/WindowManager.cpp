@@ -113,13 +113,18 @@ long WindowManagerView::MotifFunctions(const std::string& title) const {
     return static_cast<long>(fields[1]);
 }
 
-bool WindowManagerView::FrameOrigin(const std::string& title, int& x, int& y) const {
+bool WindowManagerView::ClientOrigin(const std::string& title, int& x, int& y) const {
     const unsigned long window = FindWindow(title);
     if (window == None) return false;
     Window child = None;
-    if (!XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child)) return false;
+    return XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+}
+
+bool WindowManagerView::FrameOrigin(const std::string& title, int& x, int& y) const {
+    if (!ClientOrigin(title, x, y)) return false;
     // left, right, top, bottom
-    const std::vector<unsigned long> extents = Property(m_display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    const std::vector<unsigned long> extents =
+        Property(m_display, FindWindow(title), "_NET_FRAME_EXTENTS", XA_CARDINAL);
     if (extents.size() == 4) {
         x -= static_cast<int>(extents[0]);
         y -= static_cast<int>(extents[2]);
@@ -146,4 +151,23 @@ bool WindowManagerView::Hidden(const std::string& title) const {
     for (unsigned long state : Property(m_display, window, "_NET_WM_STATE", XA_ATOM))
         if (state == hidden) return true;
     return false;
+}
+
+bool WindowManagerView::PopupMenuShown() const {
+    XSync(m_display, False);
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count)) return false;
+    const Atom menu = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
+    bool shown = false;
+    for (unsigned int i = 0; i < count && !shown; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(m_display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        for (unsigned long type : Property(m_display, children[i], "_NET_WM_WINDOW_TYPE", XA_ATOM))
+            shown = shown || type == menu;
+    }
+    if (children) XFree(children);
+    return shown;
 }

@@ -29,6 +29,12 @@ public:
     // (title bar and border included), in screen pixels; false when the
     // window is not managed.
     bool FrameOrigin(const std::string& title, int& x, int& y) const;
+    // The corner of the window's own area inside that frame, where its
+    // client coordinates start.
+    bool ClientOrigin(const std::string& title, int& x, int& y) const;
+    // Whether a pop-up menu is on the screen (a menu is no managed window:
+    // it is found by its window type among the root's mapped children).
+    bool PopupMenuShown() const;
     // Asks the window manager to close the window with this title, as its
     // close button does (_NET_CLOSE_WINDOW).
     void RequestClose(const std::string& title) const;

@@ -136,6 +136,18 @@ inline void DeletePendingWindows() {
     wxTheApp->ProcessIdle();
 }
 
+// The bytes a text the window shows stands for: its stand-in U+100000 + b
+// (app/DisplayText.h) is the byte b, any other character its UTF-8.
+inline std::string BytesShown(const wxString& text) {
+    std::string out;
+    for (wxUniChar c : text) {
+        const wxUint32 code = c.GetValue();
+        if (code >= 0x100000 && code <= 0x1000FF) out += static_cast<char>(code - 0x100000);
+        else out += wxString(c).utf8_string();
+    }
+    return out;
+}
+
 // Names the instances of a parameterized test after their case's `what`.
 struct CaseName {
     template <typename Case>
