@@ -31,7 +31,7 @@ TAVRIN_PACKAGES=(
   "${TAVRIN_PACKAGE_TOOLS[@]}"
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev googletest
-  "${TAVRIN_HEADLESS_PACKAGES[@]}" x11-utils xdotool imagemagick openbox libx11-dev
+  "${TAVRIN_HEADLESS_PACKAGES[@]}" x11-utils xdotool imagemagick openbox libx11-dev libxtst-dev
   "${TAVRIN_AVR_PACKAGES[@]}" srecord simavr
 )
 
