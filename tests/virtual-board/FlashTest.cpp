@@ -6,11 +6,13 @@
 #include "tests/support/protocol/BootLoaderLink.h"
 #include "tests/virtual-board/Pattern.h"
 
+using namespace protocol;
+
 namespace {
 
 // The acknowledgements of `pieces` pieces followed by `result`.
 std::vector<std::uint8_t> Acks(std::size_t pieces, std::uint8_t result) {
-    std::vector<std::uint8_t> replies(pieces, protocol::kPieceOk);
+    std::vector<std::uint8_t> replies(pieces, kPieceOk);
     replies.push_back(result);
     return replies;
 }
@@ -30,7 +32,7 @@ TEST_P(FlashOnEachBoard, PlainWriteOfTheLastPageLandsThere) {
     const std::uint32_t last = facts.flashLast + 1 - static_cast<std::uint32_t>(facts.page);
     const std::vector<std::uint8_t> data = Pattern(facts.page, 0x11);
 
-    EXPECT_EQ(loader.Write(protocol::kWriteFlashPage, last, data, 32), Acks(facts.page / 32, protocol::kOk));
+    EXPECT_EQ(loader.Write(kWriteFlashPage, last, data, 32), Acks(facts.page / 32, kOk));
 
     std::vector<std::uint8_t> expected = Erased(facts.flashSize);
     std::copy(data.begin(), data.end(), expected.begin() + last);
@@ -44,7 +46,7 @@ TEST_P(FlashOnEachBoard, MaskedWriteChangesOnlyTheFlaggedBytes) {
     BootLoaderLink loader(pc);
     const std::uint32_t page = static_cast<std::uint32_t>(facts.page);
     const std::vector<std::uint8_t> before = Pattern(facts.page, 0x00);
-    ASSERT_EQ(loader.Write(protocol::kWriteFlashPage, page, before, 32), Acks(facts.page / 32, protocol::kOk));
+    ASSERT_EQ(loader.Write(kWriteFlashPage, page, before, 32), Acks(facts.page / 32, kOk));
 
     // Every third byte is written; the others travel as 0xFF 0xFF, as absent cells do.
     std::vector<std::uint8_t> cells;
@@ -56,11 +58,11 @@ TEST_P(FlashOnEachBoard, MaskedWriteChangesOnlyTheFlaggedBytes) {
         cells.push_back(write ? 0x00 : 0xFF);
         if (write) expected[page + i] = static_cast<std::uint8_t>(0xA0 ^ i);
     }
-    std::vector<std::uint8_t> replies{protocol::kReady};
-    std::vector<std::uint8_t> rest = Acks(2 * facts.page / 64, protocol::kOk);
+    std::vector<std::uint8_t> replies{kReady};
+    std::vector<std::uint8_t> rest = Acks(2 * facts.page / 64, kOk);
     replies.insert(replies.end(), rest.begin(), rest.end());
 
-    EXPECT_EQ(loader.Write(protocol::kWriteFlashMasked, page, cells, 64), replies);
+    EXPECT_EQ(loader.Write(kWriteFlashMasked, page, cells, 64), replies);
     EXPECT_EQ(board.Flash(), expected);
 }
 
@@ -72,9 +74,9 @@ TEST(VirtualBoardFlash, EraseLeavesThePageErasedAndItsNeighboursAlone) {
     PcPort pc(board.PtyPath());
     BootLoaderLink loader(pc);
     for (std::uint32_t page : {0x0000u, 0x0080u, 0x0100u}) {
-        ASSERT_EQ(loader.Write(protocol::kWriteFlashPage, page, Pattern(128, 1), 32), Acks(4, protocol::kOk));
+        ASSERT_EQ(loader.Write(kWriteFlashPage, page, Pattern(128, 1), 32), Acks(4, kOk));
     }
-    EXPECT_EQ(loader.Erase(0x0080), std::vector<std::uint8_t>{protocol::kOk});
+    EXPECT_EQ(loader.Erase(0x0080), std::vector<std::uint8_t>{kOk});
 
     std::vector<std::uint8_t> flash = board.Flash();
     EXPECT_EQ(std::vector<std::uint8_t>(flash.begin(), flash.begin() + 128), Pattern(128, 1));
@@ -106,7 +108,7 @@ TEST_P(RefusedAddress, AnswersAtItsStepAndWritesNothing) {
     const std::vector<std::uint8_t> flash = board.Flash();
     const std::vector<std::uint8_t> eeprom = board.Eeprom();
 
-    std::vector<std::uint8_t> replies = c.command == protocol::kEraseFlashPage
+    std::vector<std::uint8_t> replies = c.command == kEraseFlashPage
                                             ? loader.Erase(c.address)
                                             : loader.Write(c.command, c.address, Pattern(c.payload, 0), c.piece);
     EXPECT_EQ(replies, c.replies);
@@ -118,22 +120,23 @@ TEST_P(RefusedAddress, AnswersAtItsStepAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     VirtualBoard, RefusedAddress,
     testing::Values(
-        RefusedWrite{"PlainFlashMisaligned", "mega88", protocol::kWriteFlashPage, 0x0020, 64, 32, {0x42, 0x42, 0x81}},
-        RefusedWrite{"PlainFlashBootSection", "mega88", protocol::kWriteFlashPage, BootStart(kBoards[0]), 64, 32, {0x42, 0x42, 0x81}},
-        RefusedWrite{"PlainFlashBootSection128", "mega128", protocol::kWriteFlashPage, BootStart(kBoards[3]), 256, 32,
-                     {0x42, 0x42, 0x42, 0x42, 0x42, 0x42, 0x42, 0x42, 0x81}},
-        RefusedWrite{"PlainFlashBeyondChip", "mega168", protocol::kWriteFlashPage, 0x10000, 128, 32,
-                     {0x42, 0x42, 0x42, 0x42, 0x81}},
-        RefusedWrite{"MaskedFlashMisaligned", "mega168", protocol::kWriteFlashMasked, 0x0040, 256, 64, {0x41}},
-        RefusedWrite{"MaskedFlashBootSection", "mega328", protocol::kWriteFlashMasked, BootStart(kBoards[2]), 256, 64, {0x41}},
-        RefusedWrite{"EraseMisaligned", "mega88", protocol::kEraseFlashPage, 0x0010, 0, 0, {0x81}},
-        RefusedWrite{"EraseBootSection", "mega128", protocol::kEraseFlashPage,
-                     static_cast<std::uint32_t>(kBoards[3].flashSize - kBoards[3].page), 0, 0, {0x81}},
-        RefusedWrite{"PlainEepromMisaligned", "mega88", protocol::kWriteEepromBlock, 0x0008, 16, 16, {0x42, 0x81}},
-        RefusedWrite{"PlainEepromBeyondEnd", "mega88", protocol::kWriteEepromBlock, 0x0200, 16, 16, {0x42, 0x81}},
-        RefusedWrite{"PlainEepromHighByteSet", "mega128", protocol::kWriteEepromBlock, 0x010000, 16, 16, {0x42, 0x81}},
-        RefusedWrite{"MaskedEepromBeyondEnd", "mega328", protocol::kWriteEepromMasked, 0x0400, 32, 32, {0x41}},
-        RefusedWrite{"MaskedEepromMisaligned", "mega328", protocol::kWriteEepromMasked, 0x0001, 32, 32, {0x41}}),
+        RefusedWrite{"PlainFlashMisaligned", "mega88", kWriteFlashPage, 0x0020, 64, 32, Acks(2, kAddressError)},
+        RefusedWrite{"PlainFlashBootSection", "mega88", kWriteFlashPage, BootStart(kBoards[0]), 64, 32,
+                     Acks(2, kAddressError)},
+        RefusedWrite{"PlainFlashBootSection128", "mega128", kWriteFlashPage, BootStart(kBoards[3]), 256, 32,
+                     Acks(8, kAddressError)},
+        RefusedWrite{"PlainFlashBeyondChip", "mega168", kWriteFlashPage, 0x10000, 128, 32, Acks(4, kAddressError)},
+        RefusedWrite{"MaskedFlashMisaligned", "mega168", kWriteFlashMasked, 0x0040, 256, 64, {kAddressRefused}},
+        RefusedWrite{"MaskedFlashBootSection", "mega328", kWriteFlashMasked, BootStart(kBoards[2]), 256, 64,
+                     {kAddressRefused}},
+        RefusedWrite{"EraseMisaligned", "mega88", kEraseFlashPage, 0x0010, 0, 0, {kAddressError}},
+        RefusedWrite{"EraseBootSection", "mega128", kEraseFlashPage,
+                     static_cast<std::uint32_t>(kBoards[3].flashSize - kBoards[3].page), 0, 0, {kAddressError}},
+        RefusedWrite{"PlainEepromMisaligned", "mega88", kWriteEepromBlock, 0x0008, 16, 16, Acks(1, kAddressError)},
+        RefusedWrite{"PlainEepromBeyondEnd", "mega88", kWriteEepromBlock, 0x0200, 16, 16, Acks(1, kAddressError)},
+        RefusedWrite{"PlainEepromHighByteSet", "mega128", kWriteEepromBlock, 0x010000, 16, 16, Acks(1, kAddressError)},
+        RefusedWrite{"MaskedEepromBeyondEnd", "mega328", kWriteEepromMasked, 0x0400, 32, 32, {kAddressRefused}},
+        RefusedWrite{"MaskedEepromMisaligned", "mega328", kWriteEepromMasked, 0x0001, 32, 32, {kAddressRefused}}),
     [](const auto& info) { return info.param.name; });
 
 struct BadChecksum {
@@ -155,7 +158,7 @@ TEST_P(ChecksumError, IsReportedAndWritesNothing) {
     VirtualBoard board("mega88");
     PcPort pc(board.PtyPath());
     BootLoaderLink loader(pc);
-    const bool masked = c.command == protocol::kWriteFlashMasked || c.command == protocol::kWriteEepromMasked;
+    const bool masked = c.command == kWriteFlashMasked || c.command == kWriteEepromMasked;
     std::vector<std::uint8_t> payload;
     for (std::size_t i = 0; i < c.cells; ++i) {
         payload.push_back(static_cast<std::uint8_t>(i));
@@ -172,8 +175,8 @@ TEST_P(ChecksumError, IsReportedAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     VirtualBoard, ChecksumError,
-    testing::Values(BadChecksum{"PlainFlash", protocol::kWriteFlashPage, 64, 32, {0x42, 0x42, 0x83}},
-                    BadChecksum{"MaskedFlash", protocol::kWriteFlashMasked, 64, 64, {0x40, 0x42, 0x42, 0x83}},
-                    BadChecksum{"PlainEeprom", protocol::kWriteEepromBlock, 16, 16, {0x42, 0x83}},
-                    BadChecksum{"MaskedEeprom", protocol::kWriteEepromMasked, 16, 32, {0x40, 0x42, 0x83}}),
+    testing::Values(BadChecksum{"PlainFlash", kWriteFlashPage, 64, 32, Acks(2, kChecksumError)},
+                    BadChecksum{"MaskedFlash", kWriteFlashMasked, 64, 64, {kReady, kPieceOk, kPieceOk, kChecksumError}},
+                    BadChecksum{"PlainEeprom", kWriteEepromBlock, 16, 16, Acks(1, kChecksumError)},
+                    BadChecksum{"MaskedEeprom", kWriteEepromMasked, 16, 32, {kReady, kPieceOk, kChecksumError}}),
     [](const auto& info) { return info.param.name; });
