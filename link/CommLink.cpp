@@ -52,6 +52,7 @@ int CCommLink::OpenFtdi(const std::string& description) {
     // Reopening without a Close would leave the previous device or port open.
     if (m_nKind != LINK_NONE) Close();
     m_strOpenFailure.clear();
+    m_strDevicePath.clear();
 
     char name[kDescriptionBuffer] = {};
     description.copy(name, kDescriptionMax);
@@ -68,6 +69,7 @@ int CCommLink::OpenFtdi(const std::string& description) {
         return 0;
     }
     m_hFtdi = handle;
+    m_strDevicePath = ftd2xx::DevicePath(handle);
 
     struct SetUpCall {
         int step;
@@ -98,6 +100,7 @@ int CCommLink::OpenComPort(const std::string& portName) {
     if (m_nKind != LINK_NONE) Close();
 
     m_strOpenFailure.clear();
+    m_strDevicePath.clear();
 
     std::optional<std::string> path = ComPortResolver(m_strIniPath).Resolve(portName);
     if (!path) {
@@ -113,6 +116,7 @@ int CCommLink::OpenComPort(const std::string& portName) {
         return 0;
     }
     m_hCom = std::move(port);
+    m_strDevicePath = *path;
     m_pRxBuf = std::make_unique<uint8_t[]>(RX_BUFFER_SIZE);
     m_nRxCount = 0;
     m_nKind = LINK_COM;

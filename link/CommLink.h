@@ -54,6 +54,10 @@ public:
     // The device and the reason of the last failed OpenComPort; empty after
     // any other open.
     const std::string& OpenFailure() const { return m_strOpenFailure; }
+    // The device the last successful open reached (a serial port's path, a
+    // board's tty), kept after Close so that a run that failed on the line
+    // can name it; empty after a failed open.
+    const std::string& DevicePath() const { return m_strDevicePath; }
     // File descriptor of the open carrier, for an event loop that wants to wake
     // when data arrives; -1 when closed.
     int PollFd() const;
@@ -68,6 +72,7 @@ private:
     std::unique_ptr<uint8_t[]> m_pRxBuf;
     bool m_bLineLost = false;
     std::string m_strOpenFailure;
+    std::string m_strDevicePath;
 
     void ReportLineLost(const std::string& text);
     // A COM port's receive step; false when the line has gone, with errno set.

@@ -2,8 +2,24 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/PortHolder.h"
+
+namespace {
+
+// "(cat、プロセスID 4242)"; several programs one after the other.
+std::string Naming(const std::vector<PortHolder>& holders) {
+    std::string text;
+    for (const PortHolder& holder : holders) {
+        text += text.empty() ? "(" : " / ";
+        text += holder.name + "、プロセスID " + std::to_string(holder.pid);
+    }
+    return text.empty() ? text : text + ")";
+}
+
+}  // namespace
 
 std::string OpenFailureReason(const std::string& device, int err) {
     const std::string prefix = device + ": ";
@@ -13,10 +29,9 @@ std::string OpenFailureReason(const std::string& device, int err) {
         // Serial devices belong to group dialout; group membership is read at login.
         return prefix + "このポートを使用する権限がありません。dialout グループに参加し、ログインし直してください。";
     case EBUSY: {
-        std::string text = prefix + "別のプログラムがこのポートを使用しています";
-        if (const auto holder = FindPortHolder(device))
-            text += "(" + holder->name + "、プロセスID " + std::to_string(holder->pid) + ")";
-        return text + "。";
+        std::vector<PortHolder> holders;
+        if (auto holder = FindPortHolder(device)) holders.push_back(std::move(*holder));
+        return prefix + "別のプログラムがこのポートを使用しています" + Naming(holders) + "。";
     }
     case ENOENT:
     case ENODEV:
@@ -29,6 +44,15 @@ std::string OpenFailureReason(const std::string& device, int err) {
 
 std::string UnresolvedPortReason(const std::string& portName) {
     return portName + ": このCOM番号に当たるシリアルポートがありません。";
+}
+
+std::string OtherUsersReason(const std::string& device) {
+    const std::vector<PortHolder> users = FindPortUsers(device);
+    if (users.empty()) return "";
+    // A program that reads the port without a lock (a serial monitor left
+    // open, cat) takes bytes before this one sees them.
+    return device + ": 別のプログラムもこのポートを開いています" + Naming(users) +
+           "。ボードの応答はそちらに読まれた可能性があります。そのプログラムを閉じてください。";
 }
 
 std::string WithReason(const std::string& message, const std::string& reason) {

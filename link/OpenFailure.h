@@ -1,4 +1,4 @@
-// Why a port did not open, said to the user after the open operation's own
+// Why a port could not be used, said to the user after the operation's own
 // message and a blank line: the device and the reason, in this tool's words,
 // with what to do about it.
 #pragma once
@@ -11,5 +11,9 @@
 std::string OpenFailureReason(const std::string& device, int err);
 // A COM entry that leads to no device: no "Ports" mapping and no port of that number.
 std::string UnresolvedPortReason(const std::string& portName);
+// For a port that opened but whose boot loader did not answer: the other
+// programs that have it open, which read the reply away, as /proc shows
+// them; empty when none is seen.
+std::string OtherUsersReason(const std::string& device);
 // The message, then a blank line and the reason; the message alone when there is no reason.
 std::string WithReason(const std::string& message, const std::string& reason);

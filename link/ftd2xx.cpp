@@ -15,6 +15,7 @@ namespace {
 
 struct FtDevice {
     SerialPort port;
+    std::string path;
 };
 
 struct LayerState {
@@ -114,6 +115,7 @@ FT_STATUS FT_OpenEx(void* arg, uint32_t flags, FT_HANDLE* handle) {
         State().lastOpenFailure = {match->devicePath, errno};
         return FT_DEVICE_NOT_OPENED;
     }
+    device->path = match->devicePath;
     *handle = device.get();
     State().devices.push_back(std::move(device));
     return FT_OK;
@@ -199,6 +201,11 @@ namespace ftd2xx {
 int PollFd(FT_HANDLE handle) {
     FtDevice* device = Find(handle);
     return device ? device->port.Fd() : -1;
+}
+
+std::string DevicePath(FT_HANDLE handle) {
+    FtDevice* device = Find(handle);
+    return device ? device->path : std::string();
 }
 
 const OpenFailure& LastOpenFailure() { return State().lastOpenFailure; }

@@ -72,6 +72,8 @@ namespace ftd2xx {
 // The descriptor behind an open handle, for an event loop that wants to wake
 // when data arrives; -1 for anything else.
 int PollFd(FT_HANDLE handle);
+// The tty behind an open handle ("/dev/ttyUSB0"); empty for anything else.
+std::string DevicePath(FT_HANDLE handle);
 
 // Why the last FT_OpenEx could not open the device it found: the tty's path
 // and the errno of the open (FT_DEVICE_NOT_OPENED). An empty path after any

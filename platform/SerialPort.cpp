@@ -48,17 +48,37 @@ bool SpeedFor(uint32_t baud, speed_t* speed) {
 // has nothing to set.
 bool NotSupportedByDevice(int err) { return err == ENOTTY || err == EINVAL; }
 
+// The descriptor does not block (see Open): a full output buffer is waited
+// out here. A line that hangs up meanwhile wakes the wait, and the next
+// write reports it.
+bool WaitWritable(int fd) {
+    pollfd p{fd, POLLOUT, 0};
+    int n;
+    do {
+        n = poll(&p, 1, -1);
+    } while (n < 0 && errno == EINTR);
+    return n == 1;
+}
+
 // ---- exclusive use ----
 // Two programs reading one port steal each other's reply bytes, so the port is
 // taken for this process alone, in the two ways Linux offers: flock, the
 // convention other serial tools honour (a second flock fails with
 // EWOULDBLOCK, reported as EBUSY like any port in use), and TIOCEXCL, which
 // makes the kernel refuse further opens of the tty with EBUSY even to
-// programs that take no lock (root excepted). Devices that are no tty keep
-// the lock alone.
+// programs that take no lock. Root (CAP_SYS_ADMIN) passes that refusal, so
+// a tty found already exclusive is refused here as the kernel refuses it to
+// everyone else: another program set the flag (this process's own ports hold
+// the lock, which the flock above has found), and it stays that program's.
+// Devices that are no tty keep the lock alone.
 bool TakeExclusive(int fd) {
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) errno = EBUSY;
+        return false;
+    }
+    int held = 0;
+    if (ioctl(fd, TIOCGEXCL, &held) == 0 && held) {
+        errno = EBUSY;
         return false;
     }
     if (ioctl(fd, TIOCEXCL) == 0) return true;
@@ -68,6 +88,7 @@ bool TakeExclusive(int fd) {
 // The flock goes with the descriptor; the tty's exclusive flag does not: a
 // pseudo-terminal's slave keeps it while its master is open, so it is
 // cleared before the descriptor goes (a device that is no tty has none).
+// Only for descriptors whose TakeExclusive succeeded: the flag is then ours.
 void ReleaseExclusive(int fd) { ioctl(fd, TIOCNXCL); }
 
 }  // namespace
@@ -76,8 +97,12 @@ SerialPort::~SerialPort() { Close(); }
 
 bool SerialPort::Open(const std::string& path) {
     Close();
-    // O_NONBLOCK only for the open itself: without CLOCAL yet, a real UART
-    // would otherwise wait for carrier detect.
+    // O_NONBLOCK: without CLOCAL yet, a real UART would wait for carrier
+    // detect in the open. It stays, so that a read returns at once with
+    // whatever has arrived, possibly nothing: a program that has the tty open
+    // without a lock (cat) and sat in a read when the port opened holds the
+    // tty's read lock until bytes come, and a read that waited for it would
+    // hang the run on a silent board. Write waits for room itself.
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     // A port that another program holds is left exactly as it is: its
@@ -101,15 +126,15 @@ bool SerialPort::Open(const std::string& path) {
         tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
         tio.c_cflag |= CS8 | CLOCAL | CREAD;
         tio.c_iflag &= ~(IXON | IXOFF | IXANY);
-        // A read returns at once with whatever has arrived, possibly nothing.
-        tio.c_cc[VMIN] = 0;
+        // Reads are the descriptor's to keep from waiting. The settings are
+        // the tty's, shared with any program that reads it alongside: with
+        // VMIN 0 its blocking reads would return end of file and a cat
+        // would end, no longer there to be named when the reply it took
+        // does not come.
+        tio.c_cc[VMIN] = 1;
         tio.c_cc[VTIME] = 0;
         return cfsetispeed(&tio, B19200) == 0 && cfsetospeed(&tio, B19200) == 0;
     });
-    if (ok) {
-        int flags = fcntl(fd, F_GETFL);
-        ok = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
-    }
     if (ok) ok = tcflush(fd, TCIFLUSH) == 0;
     m_fd = fd;
     if (!ok) {
@@ -157,6 +182,7 @@ bool SerialPort::Write(const uint8_t* bytes, size_t count, size_t* written) {
         ssize_t n = ::write(m_fd, bytes + total, count - total);
         if (n < 0) {
             if (errno == EINTR) continue;
+            if (errno == EAGAIN && WaitWritable(m_fd)) continue;
             ok = false;
             break;
         }

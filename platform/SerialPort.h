@@ -26,17 +26,21 @@ public:
 
     // Opens the device for this process alone and sets it to raw 19200 8N1,
     // no flow control, the receiver on and modem status ignored; bytes that
-    // arrived before are discarded. A port that another program holds fails
-    // with EBUSY. On failure the port stays closed, with its settings as found.
+    // arrived before are discarded. A port that another program holds (its
+    // lock, or the tty's exclusive mode, which binds root here too) fails
+    // with EBUSY. On failure the port stays closed, with its settings and
+    // the holder's exclusive mode as found.
     bool Open(const std::string& path);
     // Gives the device back with the terminal settings it had at Open (a
     // terminal named as the port must not stay raw at 19200 baud), releases
-    // the exclusive use and the descriptor, also when a step reports an error.
+    // the exclusive use Open took and the descriptor, also when a step
+    // reports an error.
     bool Close();
     bool IsOpen() const { return m_fd >= 0; }
     int Fd() const { return m_fd; }
 
-    // Up to maxCount bytes that have already arrived; 0 when none. Never waits.
+    // Up to maxCount bytes that have already arrived; 0 when none. Never
+    // waits, not even behind another program's read of the same tty.
     ssize_t Read(uint8_t* dest, size_t maxCount);
     // Writes all bytes, waiting as long as the line needs. *written (may be
     // null) receives the bytes sent, also when the write fails part-way.

@@ -30,8 +30,11 @@ int CQuellmarkCore::IdentifyDevice() {
     if (end != WaitEnd::Received) {
         m_link.Close();
         // A lost line has been reported by the link.
-        if (end == WaitEnd::TimedOut) 
-            ShowMessage("ブートローダからの応答がありません。", MessageIcon::Warning, {MessageCode::NoBootLoader});
+        // Another program that has the port open reads the reply away; it is
+        // named after the message when /proc shows it.
+        if (end == WaitEnd::TimedOut)
+            ShowMessage(WithReason("ブートローダからの応答がありません。", OtherUsersReason(m_link.DevicePath())),
+                        MessageIcon::Warning, {MessageCode::NoBootLoader});
         return 0;
     }
 

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,34 +40,64 @@ std::vector<std::string> FlashMessagesAsNobody(const BoardRun& board) {
 }
 
 // A program that takes the tty with TIOCEXCL alone, as programs that know
-// no lock do, and holds it until the object goes.
+// no lock do, and holds it until the object goes. Asked, it tells whether
+// its tty is still exclusive, as its own descriptor sees it.
 class ExclusiveHolder {
 public:
+    static constexpr const char* kName = "tiocexcl-holder";  // its name in /proc
+
     explicit ExclusiveHolder(const std::string& path) {
-        int ready[2];
-        if (pipe(ready) != 0) return;
+        int answers[2], questions[2];
+        if (pipe(answers) != 0) return;
+        if (pipe(questions) != 0) {
+            close(answers[0]);
+            close(answers[1]);
+            return;
+        }
         m_pid = fork();
         if (m_pid == 0) {
+            close(answers[0]);
+            close(questions[1]);
+            prctl(PR_SET_NAME, kName);
             const int fd = open(path.c_str(), O_RDWR | O_NOCTTY);
             const char ok = fd >= 0 && ioctl(fd, TIOCEXCL) == 0 ? '1' : '0';
-            if (write(ready[1], &ok, 1) != 1) _exit(1);
-            pause();
+            if (write(answers[1], &ok, 1) != 1) _exit(1);
+            for (char question; read(questions[0], &question, 1) == 1;) {
+                int on = 0;
+                const char answer = ioctl(fd, TIOCGEXCL, &on) == 0 ? static_cast<char>('0' + on) : '?';
+                if (write(answers[1], &answer, 1) != 1) _exit(1);
+            }
             _exit(0);
         }
-        close(ready[1]);
+        close(answers[1]);
+        close(questions[0]);
+        m_answers = answers[0];
+        m_questions = questions[1];
         char ok = '0';
-        m_bHeld = m_pid > 0 && read(ready[0], &ok, 1) == 1 && ok == '1';
-        close(ready[0]);
+        m_bHeld = m_pid > 0 && read(m_answers, &ok, 1) == 1 && ok == '1';
     }
     ~ExclusiveHolder() {
+        // The holder's questions end: it lets the tty go and ends.
+        if (m_questions >= 0) close(m_questions);
+        if (m_answers >= 0) close(m_answers);
         if (m_pid <= 0) return;
         kill(m_pid, SIGTERM);
         waitpid(m_pid, nullptr, 0);
     }
     bool Held() const { return m_bHeld; }
+    pid_t Pid() const { return m_pid; }
+    // '1' while the tty is exclusive, '0' when someone cleared it.
+    char ExclusiveFromItsSide() const {
+        const char question = '?';
+        char answer = 0;
+        if (write(m_questions, &question, 1) != 1 || read(m_answers, &answer, 1) != 1) return 0;
+        return answer;
+    }
 
 private:
     pid_t m_pid = -1;
+    int m_answers = -1;
+    int m_questions = -1;
     bool m_bHeld = false;
 };
 
@@ -94,6 +125,24 @@ TEST(CliDesk, APortHeldWithTiocexclByAnotherProcessDoesNotOpen) {
               std::vector<std::string>{kCannotCommunicate + board.board.PtyPath() +
                                        ": 別のプログラムがこのポートを使用しています。"});
     EXPECT_TRUE(board.PcBytes().empty());
+}
+
+// Root passes TIOCEXCL in the kernel; the run refuses the port all the same,
+// names the holder (root sees every process; the board's own program at the
+// pty's other end is not taken for it) and leaves its exclusive mode set.
+TEST(CliDesk, APortHeldWithTiocexclIsRefusedEvenToRootAndStaysExclusive) {
+    BoardRun board("mega328");
+    ExclusiveHolder holder(board.board.PtyPath());
+    ASSERT_TRUE(holder.Held());
+    const CliRun run = RunCli({{"flash", Fixture("blink.hex"), "--port", board.board.PtyPath(), "--json"},
+                               board.dir.Path().string(), false});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(MessageLines(JsonEvents(run.out)),
+              std::vector<std::string>{kCannotCommunicate + board.board.PtyPath() +
+                                       ": 別のプログラムがこのポートを使用しています(" + ExclusiveHolder::kName +
+                                       "、プロセスID " + std::to_string(holder.Pid()) + ")。"});
+    EXPECT_TRUE(board.PcBytes().empty());
+    EXPECT_EQ(holder.ExclusiveFromItsSide(), '1');
 }
 
 TEST(CliDesk, ASecondRunOnABusyPortFailsAtOnceAndTheFirstFinishes) {

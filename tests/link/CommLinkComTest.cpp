@@ -63,6 +63,16 @@ TEST_F(CommLinkComTest, OpensADevicePathAsItStands) {
     EXPECT_TRUE(board.SlaveIsOpen());
 }
 
+TEST_F(CommLinkComTest, TheDevicePathIsTheResolvedPortAndOutlivesCloseUntilAFailedOpen) {
+    EXPECT_EQ(link.DevicePath(), "");
+    OpenCom3();
+    EXPECT_EQ(link.DevicePath(), board.SlavePath()) << "COM3 as the Ports section maps it";
+    link.Close();
+    EXPECT_EQ(link.DevicePath(), board.SlavePath()) << "a failed exchange names it after the close";
+    EXPECT_EQ(link.OpenComPort("COM9"), 0);
+    EXPECT_EQ(link.DevicePath(), "");
+}
+
 TEST_F(CommLinkComTest, WriteSendsTheBytes) {
     OpenCom3();
     ExpectIdentifyArrives(link, board);

@@ -1,6 +1,9 @@
 #include "link/CommLink.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +44,7 @@ TEST_F(CommLinkFtdiTest, OpenFindsTheBoardByDescriptionAndSetsItUp) {
     EXPECT_EQ(ftd2xx_test::Calls(), kOpenAndSetUp);
     EXPECT_TRUE(sink.messages.empty());
     EXPECT_TRUE(board.SlaveIsOpen());
+    EXPECT_EQ(link.DevicePath(), board.SlavePath()) << "the board's tty";
 
     termios tio{};
     ASSERT_EQ(tcgetattr(link.PollFd(), &tio), 0);
@@ -50,28 +54,53 @@ TEST_F(CommLinkFtdiTest, OpenFindsTheBoardByDescriptionAndSetsItUp) {
 }
 
 TEST_F(CommLinkFtdiTest, AnUnknownDescriptionIsNotRecognised) {
+    Open();
     EXPECT_EQ(link.OpenFtdi("ZQ-KV mega168"), 0);
     EXPECT_EQ(link.Kind(), LINK_NONE);
+    EXPECT_EQ(link.DevicePath(), "");
     EXPECT_EQ(sink.messages,
               (std::vector<RecordedMessage>{
                   {"デバイスが認識できません。\n\nZQ-KV mega168: デバイスが存在しません(取り外されましたか?)。",
                    MessageIcon::Error}}));
 }
 
+// What holds the board's tty: another link (its lock), or a program that set
+// TIOCEXCL and took no lock. The kernel lets root pass the second (the tests
+// run as root); the board's open refuses it all the same and leaves the
+// program its exclusive mode.
 TEST_F(CommLinkFtdiTest, ABoardThatIsInUseIsNotRecognisedAndTheReasonSaysSo) {
-    CCommLink first{sink};
-    ASSERT_EQ(first.OpenFtdi("ZQ-KV mega88"), 1);
-    ftd2xx_test::RecordCalls(true);
-    EXPECT_EQ(link.OpenFtdi("ZQ-KV mega88"), 0);
-    EXPECT_EQ(link.Kind(), LINK_NONE);
-    EXPECT_EQ(ftd2xx_test::Calls(), std::vector<std::string>{"FT_OpenEx"}) << "nothing is set up or sent";
-    // The holder is this very process, which the reason does not name.
-    EXPECT_EQ(sink.messages, (std::vector<RecordedMessage>{
-                                 {"デバイスが認識できません。\n\n" + board.SlavePath() +
-                                      ": 別のプログラムがこのポートを使用しています。",
-                                  MessageIcon::Error}}));
-    first.Close();
-    EXPECT_EQ(link.OpenFtdi("ZQ-KV mega88"), 1) << "released when the first link closed";
+    for (const bool exclusiveMode : {false, true}) {
+        SCOPED_TRACE(exclusiveMode ? "TIOCEXCL" : "another link");
+        CCommLink first{sink};
+        const int other = exclusiveMode ? open(board.SlavePath().c_str(), O_RDWR | O_NOCTTY) : -1;
+        if (exclusiveMode)
+            ASSERT_EQ(ioctl(other, TIOCEXCL), 0);
+        else
+            ASSERT_EQ(first.OpenFtdi("ZQ-KV mega88"), 1);
+        ftd2xx_test::RecordCalls(true);
+        EXPECT_EQ(link.OpenFtdi("ZQ-KV mega88"), 0);
+        EXPECT_EQ(link.Kind(), LINK_NONE);
+        EXPECT_EQ(ftd2xx_test::Calls(), std::vector<std::string>{"FT_OpenEx"}) << "nothing is set up or sent";
+        // The holder is this very process, which the reason does not name.
+        EXPECT_EQ(sink.messages, (std::vector<RecordedMessage>{
+                                     {"デバイスが認識できません。\n\n" + board.SlavePath() +
+                                          ": 別のプログラムがこのポートを使用しています。",
+                                      MessageIcon::Error}}));
+        sink.messages.clear();
+
+        if (exclusiveMode) {
+            int exclusive = 0;
+            EXPECT_EQ(ioctl(other, TIOCGEXCL, &exclusive), 0);
+            EXPECT_EQ(exclusive, 1) << "still the program's";
+            // A pty's slave keeps the flag while the pair lives: the program clears it.
+            ASSERT_EQ(ioctl(other, TIOCNXCL), 0);
+            close(other);
+        } else {
+            first.Close();
+        }
+        EXPECT_EQ(link.OpenFtdi("ZQ-KV mega88"), 1) << "released when the holder let go";
+        link.Close();
+    }
 }
 
 TEST_F(CommLinkFtdiTest, ADescriptionCountsUpTo62Characters) {

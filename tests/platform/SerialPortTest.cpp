@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <fstream>
 #include <iterator>
+#include <thread>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -54,9 +59,9 @@ TEST_F(SerialPortTest, OpensRaw19200EightNoneOneWithoutFlowControl) {
     EXPECT_EQ(tio.c_iflag & (IXON | IXOFF | IXANY | ICRNL | ISTRIP), 0u);
     EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG), 0u);
     EXPECT_EQ(tio.c_oflag & OPOST, 0u);
-    EXPECT_EQ(tio.c_cc[VMIN], 0);
+    EXPECT_EQ(tio.c_cc[VMIN], 1) << "another reader's blocking reads wait instead of ending";
     EXPECT_EQ(tio.c_cc[VTIME], 0);
-    EXPECT_EQ(fcntl(port.Fd(), F_GETFL) & O_NONBLOCK, 0) << "writes must block";
+    EXPECT_NE(fcntl(port.Fd(), F_GETFL) & O_NONBLOCK, 0) << "reads never wait; Write waits for room itself";
     EXPECT_NE(fcntl(port.Fd(), F_GETFD) & FD_CLOEXEC, 0);
 }
 
@@ -93,12 +98,17 @@ TEST_F(SerialPortTest, ReadReturnsAtOnceWithWhatHasArrived) {
     EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 6), Sequence(6, 4));
 }
 
-TEST_F(SerialPortTest, WriteSendsEveryByte) {
-    const std::vector<uint8_t> bytes = Sequence(3000);
+TEST_F(SerialPortTest, WriteSendsEveryByteWaitingForRoomAsTheBoardReads) {
+    // Far more than a pty holds: the write waits while the board takes them.
+    const std::vector<uint8_t> bytes = Sequence(1 << 20);
+    std::vector<uint8_t> received;
+    std::thread reading([&] { received = board.Receive(bytes.size()); });
     size_t written = 0;
-    ASSERT_TRUE(port.Write(bytes.data(), bytes.size(), &written));
+    const bool ok = port.Write(bytes.data(), bytes.size(), &written);
+    reading.join();
+    EXPECT_TRUE(ok) << errno;
     EXPECT_EQ(written, bytes.size());
-    EXPECT_EQ(board.Receive(bytes.size()), bytes);
+    EXPECT_TRUE(received == bytes) << received.size() << " bytes received";
 }
 
 TEST_F(SerialPortTest, WriteToAVanishedPeerFailsWithEio) {
@@ -257,6 +267,69 @@ TEST_F(SerialPortTest, ASecondOpenerIsRefusedUntilThePortIsClosed) {
     EXPECT_EQ(ExclusiveFlag(other), 0) << "the tty's exclusive flag goes with the port";
     close(other);
     EXPECT_TRUE(second.Open(board.SlavePath())) << errno;
+}
+
+// A program that takes the tty with TIOCEXCL and no lock, as programs that
+// know no lock do. The kernel refuses it to every other opener but root; the
+// open refuses root too (the tests run as root), and leaves the flag and the
+// settings to the program that set them.
+TEST(SerialPortOpen, ATtyAnotherProgramHoldsExclusiveIsBusyAndStaysItsOwn) {
+    PtyPair board;
+    const int other = open(board.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(ioctl(other, TIOCEXCL), 0);
+    const termios found = Settings(other);
+
+    SerialPort port;
+    errno = 0;
+    EXPECT_FALSE(port.Open(board.SlavePath()));
+    EXPECT_EQ(errno, EBUSY);
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(ExclusiveFlag(other), 1) << "the holder's exclusive mode stays set";
+    const termios after = Settings(other);
+    EXPECT_EQ(after.c_cflag, found.c_cflag);
+    EXPECT_EQ(after.c_lflag, found.c_lflag);
+
+    ASSERT_EQ(ioctl(other, TIOCNXCL), 0);
+    EXPECT_TRUE(port.Open(board.SlavePath())) << "the holder gave the tty up: " << errno;
+    EXPECT_EQ(ExclusiveFlag(other), 1) << "now the port's own";
+    EXPECT_TRUE(port.Close());
+    EXPECT_EQ(ExclusiveFlag(other), 0);
+    close(other);
+}
+
+// A program that reads the tty without a lock (cat) and sat in a read when
+// the port opened: its read began under the tty's earlier settings (at
+// least one byte), and until a byte comes it holds the tty's read lock.
+TEST(SerialPortRead, NeverWaitsBehindAnotherProgramsPendingRead) {
+    PtyPair board;
+    const pid_t reader = fork();
+    if (reader == 0) {
+        const int fd = open(board.SlavePath().c_str(), O_RDONLY | O_NOCTTY);
+        char byte = 0;
+        _exit(fd >= 0 && read(fd, &byte, 1) == 1 && byte == 0x2A ? 0 : 1);
+    }
+    ASSERT_GT(reader, 0);
+    // Until the kernel shows it blocked in read(), the only call of it that
+    // waits (/proc/<pid>/syscall starts with the call's number); bounded
+    // only against hanging.
+    const std::string inRead = std::to_string(SYS_read);
+    std::string call;
+    for (int i = 0; i < 10000 && call != inRead; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::ifstream("/proc/" + std::to_string(reader) + "/syscall") >> call;
+    }
+    EXPECT_EQ(call, inRead);
+
+    SerialPort port;
+    EXPECT_TRUE(port.Open(board.SlavePath())) << errno;
+    uint8_t bytes[4];
+    EXPECT_EQ(port.Read(bytes, sizeof bytes), 0);
+
+    board.Send({0x2A});
+    int status = -1;
+    ASSERT_EQ(waitpid(reader, &status, 0), reader);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader took the byte it waited for";
 }
 
 TEST_F(SerialPortTest, AHangUpIsSeenWithTheCodeTransfersFailWith) {

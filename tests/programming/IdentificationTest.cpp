@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "programming/DeviceTable.h"
 #include "tests/support/virtual-board/BoardRun.h"
 
@@ -31,6 +40,78 @@ TEST(Identify, NineByteReplyRunsOutAndClosesTheLink) {
     EXPECT_EQ(run.host.messages, std::vector<std::string>{"ブートローダからの応答がありません。"});
     EXPECT_EQ(run.host.m_link.Kind(), LINK_NONE);
     EXPECT_GE(run.host.ticks, 30);
+}
+
+namespace {
+
+// A serial monitor left open on the port: it holds the tty open without any
+// lock and reads whatever comes, until the object goes.
+class SerialMonitor {
+public:
+    static constexpr const char* kName = "serial-monitor";  // its name in /proc
+
+    explicit SerialMonitor(const std::string& path) {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(ready[0]);
+            prctl(PR_SET_NAME, kName);
+            const int fd = open(path.c_str(), O_RDWR | O_NOCTTY);
+            const char ok = fd >= 0 ? '1' : '0';
+            if (write(ready[1], &ok, 1) != 1 || fd < 0) _exit(1);
+            for (;;) {
+                pollfd p{fd, POLLIN, 0};
+                char bytes[64];
+                if (poll(&p, 1, -1) < 0 || (p.revents & POLLHUP) || read(fd, bytes, sizeof bytes) < 0) _exit(0);
+            }
+        }
+        close(ready[1]);
+        char ok = '0';
+        m_bRunning = m_pid > 0 && read(ready[0], &ok, 1) == 1 && ok == '1';
+        close(ready[0]);
+    }
+    ~SerialMonitor() {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+    SerialMonitor(const SerialMonitor&) = delete;
+    SerialMonitor& operator=(const SerialMonitor&) = delete;
+
+    bool Running() const { return m_bRunning; }
+    pid_t Pid() const { return m_pid; }
+
+private:
+    pid_t m_pid = -1;
+    bool m_bRunning = false;
+};
+
+}  // namespace
+
+// A program that reads the port without a lock takes the boot loader's reply
+// before the identification sees it (a silent board stands for a reply so
+// taken). The message names every such program; the board's own process,
+// at the pty's other end, is none of them (NineByteReplyRunsOut names none).
+TEST(Identify, NoAnswerNamesTheOtherProgramsThatHaveThePortOpen) {
+    BoardRun run("mega328", {"--silent-at", "1"});
+    const SerialMonitor first(run.board.PtyPath());
+    const SerialMonitor second(run.board.PtyPath());
+    ASSERT_TRUE(first.Running() && second.Running());
+    const pid_t low = std::min(first.Pid(), second.Pid());
+    const pid_t high = std::max(first.Pid(), second.Pid());
+    const std::string monitor = std::string(SerialMonitor::kName) + "、プロセスID ";
+
+    EXPECT_EQ(run.host.IdentifyDevice(), 0);
+    EXPECT_EQ(run.host.messages,
+              std::vector<std::string>{"ブートローダからの応答がありません。\n\n" + run.board.PtyPath() +
+                                       ": 別のプログラムもこのポートを開いています(" + monitor + std::to_string(low) +
+                                       " / " + monitor + std::to_string(high) +
+                                       ")。ボードの応答はそちらに読まれた可能性があります。"
+                                       "そのプログラムを閉じてください。"});
+    ASSERT_EQ(run.host.ids.size(), 1u);
+    EXPECT_EQ(run.host.ids[0].code, MessageCode::NoBootLoader);
+    EXPECT_EQ(run.host.m_link.Kind(), LINK_NONE);
 }
 
 TEST(Identify, UnknownIdentityIsNotSupported) {
