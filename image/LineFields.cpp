@@ -95,6 +95,12 @@ LineReader::~LineReader() {
 }
 
 bool LineReader::Open(const std::string& path) {
+    // The system's open would end the path at a NUL and read another file
+    // (a path from the settings file can hold one): no file has such a name.
+    if (path.find('\0') != std::string::npos) {
+        errno = ENOENT;
+        return false;
+    }
     // O_NONBLOCK lets a FIFO without a writer open at once, so that it can be
     // told apart and refused; on a regular file the flag has no effect.
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

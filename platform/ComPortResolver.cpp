@@ -34,6 +34,10 @@ bool IsRealUart(const fs::path& sysRoot, const std::string& name) {
     return fs::exists(ttyDir / "device" / "driver", ec);
 }
 
+// The system's open ends a path at its first NUL, so "/dev/ttyUSB0<NUL>..."
+// would open another device than the one written: such a text names none.
+bool HasNul(const std::string& text) { return text.find('\0') != std::string::npos; }
+
 }  // namespace
 
 ComPortResolver::ComPortResolver(const std::string& iniPath, std::string devRoot, std::string sysRoot)
@@ -80,11 +84,13 @@ std::vector<std::string> ComPortResolver::ListPorts() const {
 std::optional<std::string> ComPortResolver::Resolve(const std::string& portName) const {
     int n = PortNumber(portName);
     if (n == 0) {
-        if (!portName.empty() && portName[0] == '/') return portName;
+        if (!portName.empty() && portName[0] == '/' && !HasNul(portName)) return portName;
         return std::nullopt;
     }
     std::string mapped = m_settings.GetString("Ports", portName, "");
-    if (!mapped.empty()) return mapped;
+    // A mapping that names no device is still the entry's mapping: the
+    // numbered ports do not stand in for it.
+    if (!mapped.empty()) return HasNul(mapped) ? std::nullopt : std::optional(mapped);
     std::vector<std::string> ports = ListPorts();
     if (static_cast<size_t>(n) > ports.size()) return std::nullopt;
     return ports[static_cast<size_t>(n) - 1];

@@ -22,7 +22,9 @@ public:
     explicit ComPortResolver(const std::string& iniPath, std::string devRoot = "/dev", std::string sysRoot = "/sys");
 
     // The device path, or nothing when the name is neither "COMn" with n in
-    // 1..255 nor a path, or when no port has that number.
+    // 1..255 nor a path, or when no port has that number, or when the path
+    // or the entry's [Ports] value holds a NUL (it names no device: it is
+    // never cut there, and the numbered ports do not stand in for it).
     std::optional<std::string> Resolve(const std::string& portName) const;
 
     // The numbered ports as full paths, COM1 first.

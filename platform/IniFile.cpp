@@ -136,11 +136,15 @@ struct Target {
 
 // False when the file must not be replaced: no regular file, too large, not
 // the user's own, read-only, or a link that leads nowhere (a dangling link
-// could point into another user's folder).
+// could point into another user's folder) or that another user made (in a
+// shared folder it could lead to a file of the user's own, such as a shell's
+// start-up file, which the write would replace with settings). A link made
+// by root is the system's and is followed.
 bool FindTarget(const std::string& path, Target& target) {
     target.path = path;
     if (::lstat(path.c_str(), &target.st) != 0) return errno == ENOENT;
     if (S_ISLNK(target.st.st_mode)) {
+        if (target.st.st_uid != ::geteuid() && target.st.st_uid != 0) return false;
         std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
         if (!resolved || ::stat(resolved.get(), &target.st) != 0) return false;
         target.path = resolved.get();
@@ -181,10 +185,13 @@ bool TakeOverMode(int fd, const Target& target) {
 
 // Writes the text to a fresh file beside the target and renames it over the
 // target: the rename is atomic within one folder, and mkstemp's random name
-// cannot be a link planted in advance.
+// cannot be a link planted in advance. A text that the next read would take
+// for no settings file (past its size limit) is not written: the file keeps
+// what it had, rather than every setting being lost from then on.
 bool ReplaceFile(const Target& target, const FileLines& file) {
     std::string text;
     for (const std::string& line : file) text += line;
+    if (text.size() > kMaxFileBytes) return false;
 
     std::string temp = target.path + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
@@ -194,6 +201,44 @@ bool ReplaceFile(const Target& target, const FileLines& file) {
     if (ok && ::rename(temp.c_str(), target.path.c_str()) == 0) return true;
     ::unlink(temp.c_str());
     return false;
+}
+
+// Replaces the key's value in place, or adds the key to the end of its
+// section's keys, or adds the section at the end of the file.
+void SetValue(FileLines& file, const std::string& section, const std::string& key, const std::string& value) {
+    // A line break inside a value would end the line early and could forge
+    // keys of its own: such a value is stored empty.
+    const std::string safe = value.find_first_of("\r\n") == std::string::npos ? value : "";
+    const std::string eol = LineEndOf(file);
+    // A last line without a line end gets one before lines follow it.
+    const auto endLastLine = [&] {
+        if (!file.empty() && file.back().back() != '\n') file.back() += eol;
+    };
+
+    SectionSpan span = FindSection(file, section);
+    if (span.header == std::string::npos) {
+        if (!file.empty() && !Trim(file.back()).empty()) {
+            endLastLine();
+            file.push_back(eol);
+        }
+        endLastLine();
+        file.push_back("[" + section + "]" + eol);
+        file.push_back(key + "=" + safe + eol);
+        return;
+    }
+    size_t insertAt = span.header + 1;
+    for (size_t i = span.header + 1; i < span.end; ++i) {
+        std::string_view k, v;
+        if (KeyValue(file[i], k, v) && EqualNoCase(k, key)) {
+            // The line keeps its own end.
+            const size_t kept = file[i].find_last_not_of("\r\n") + 1;
+            file[i] = key + "=" + safe + file[i].substr(kept);
+            return;
+        }
+        if (!Trim(file[i]).empty()) insertAt = i + 1;
+    }
+    if (insertAt == file.size()) endLastLine();
+    file.insert(file.begin() + static_cast<std::ptrdiff_t>(insertAt), key + "=" + safe + eol);
 }
 
 }  // namespace
@@ -229,45 +274,17 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
 
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const std::string& value, const std::string& path) {
+    return WritePrivateProfileStrings(section, {{key, value}}, path);
+}
+
+bool WritePrivateProfileStrings(const std::string& section, const std::vector<KeyValueText>& values,
+                                const std::string& path) {
     Target target;
     if (!FindTarget(path, target)) return false;
     FileLines file;
-    // A file that exists but cannot be read is not replaced by the one key.
+    // A file that exists but cannot be read is not replaced by these keys.
     if (target.exists && !ReadLines(target.path, file)) return false;
-
-    // A line break inside a value would end the line early and could forge
-    // keys of its own: such a value is stored empty.
-    const std::string safe = value.find_first_of("\r\n") == std::string::npos ? value : "";
-    const std::string eol = LineEndOf(file);
-    // A last line without a line end gets one before lines follow it.
-    const auto endLastLine = [&] {
-        if (!file.empty() && file.back().back() != '\n') file.back() += eol;
-    };
-
-    SectionSpan span = FindSection(file, section);
-    if (span.header == std::string::npos) {
-        if (!file.empty() && !Trim(file.back()).empty()) {
-            endLastLine();
-            file.push_back(eol);
-        }
-        endLastLine();
-        file.push_back("[" + section + "]" + eol);
-        file.push_back(key + "=" + safe + eol);
-        return ReplaceFile(target, file);
-    }
-    size_t insertAt = span.header + 1;
-    for (size_t i = span.header + 1; i < span.end; ++i) {
-        std::string_view k, v;
-        if (KeyValue(file[i], k, v) && EqualNoCase(k, key)) {
-            // The line keeps its own end.
-            const size_t kept = file[i].find_last_not_of("\r\n") + 1;
-            file[i] = key + "=" + safe + file[i].substr(kept);
-            return ReplaceFile(target, file);
-        }
-        if (!Trim(file[i]).empty()) insertAt = i + 1;
-    }
-    if (insertAt == file.size()) endLastLine();
-    file.insert(file.begin() + static_cast<std::ptrdiff_t>(insertAt), key + "=" + safe + eol);
+    for (const KeyValueText& value : values) SetValue(file, section, value.key, value.value);
     return ReplaceFile(target, file);
 }
 

@@ -23,6 +23,7 @@
 #include "app/cli/HumanOutput.h"
 #include "app/cli/JsonOutput.h"
 #include "app/cli/JsonText.h"
+#include "app/cli/TerminalText.h"
 #include "link/DeviceDetection.h"
 #include "platform/ProcessSignals.h"
 #include "programming/DeviceTable.h"
@@ -87,11 +88,14 @@ std::string Verdict(const Board& board) {
         std::snprintf(hex, sizeof hex, " 0x%05lX", board.verdict["address"].get<unsigned long>());
         verdict += hex;
     }
+    if (const std::string reason = board.verdict.value("reason", ""); !reason.empty()) verdict += " (" + reason + ")";
     return verdict;
 }
 
 // Where the events of the set go: passed on with their port (--json), or
-// one line per board and a summary table for a person.
+// one line per board and a summary table for a person, whose texts are shown
+// escaped (TerminalText): an entry or its device may come from [Ports], a
+// message may name a path.
 class SetDisplay : public MessageSink {
 public:
     SetDisplay(bool json, std::vector<Board>& boards)
@@ -123,7 +127,8 @@ public:
             board.percent = ProgressPercent(members.value("position", 0), members.value("total", 0));
         } else if (event == "message") {
             board.last = OneLine(members.value("text", ""));
-            if (!m_bJson && !m_bTerminal) std::fprintf(stderr, "%s: %s\n", board.port.c_str(), board.last.c_str());
+            if (!m_bJson && !m_bTerminal)
+                std::fprintf(stderr, "%s: %s\n", ForTerminal(board.port).c_str(), board.last.c_str());
         }
         if (m_bJson) {
             // {"event":"NAME" then the tags, then the rest as the child wrote it.
@@ -138,7 +143,7 @@ public:
     void Ended(const Board& board) {
         if (m_bJson) return;
         if (m_bTerminal) Redraw(board);
-        else std::fprintf(stderr, "%s: %s\n", board.port.c_str(), Succeeded(board) ? "ok" : "failed");
+        else std::fprintf(stderr, "%s: %s\n", ForTerminal(board.port).c_str(), Succeeded(board) ? "ok" : "failed");
     }
 
     void Summary(bool ok) {
@@ -159,9 +164,10 @@ public:
         std::printf("%-16s %-24s %-16s %-8s %s\n", "ENTRY", "DEVICE", "BOARD", "TIME", "RESULT");
         for (const Board& board : m_boards) {
             const std::string name = board.verdict.value("board", "");
-            std::printf("%-16s %-24s %-16s %-8s %s\n", board.port.c_str(),
-                        board.device.empty() ? "-" : board.device.c_str(), name.empty() ? "-" : name.c_str(),
-                        (Seconds(board) + "s").c_str(), Verdict(board).c_str());
+            std::printf("%-16s %-24s %-16s %-8s %s\n", ForTerminal(board.port).c_str(),
+                        board.device.empty() ? "-" : ForTerminal(board.device).c_str(),
+                        name.empty() ? "-" : ForTerminal(name).c_str(), (Seconds(board) + "s").c_str(),
+                        ForTerminal(Verdict(board)).c_str());
         }
     }
 
@@ -169,9 +175,9 @@ private:
     std::string Line(const Board& board) const {
         char progress[32] = "";
         if (!board.caption.empty())
-            std::snprintf(progress, sizeof progress, "%-6s %3d%%", board.caption.c_str(), board.percent);
+            std::snprintf(progress, sizeof progress, "%-6s %3d%%", ForTerminal(board.caption).c_str(), board.percent);
         const char* state = board.ended ? (Succeeded(board) ? "ok" : "failed") : "";
-        return board.port + ": " + progress + "  " + state + "  " + board.last;
+        return ForTerminal(board.port) + ": " + progress + "  " + state + "  " + board.last;
     }
 
     // The board's line, rewritten in place: up to it, over it, back down.
@@ -190,9 +196,14 @@ private:
 // In the child: the run on one port, its JSON events into the pipe.
 [[noreturn]] void RunChild(const CliOptions& options, const Board& board, int writeEnd,
                            const std::vector<Board>& boards, int (*runOne)(const CliOptions&)) {
-    // A Ctrl-C at the terminal reaches the parent only, which passes one
-    // request on; should the parent die, the child stops too.
-    ::setpgid(0, 0);
+    // A session of its own, without a controlling terminal: a Ctrl-C at the
+    // terminal reaches the parent only, which passes one request on. And the
+    // port may be that terminal (a board on the console's UART, a pty): from
+    // a process group in the background of it, setting its attributes would
+    // stop the child with SIGTTOU, and reading it with SIGTTIN, for ever. A
+    // tty that is not the caller's controlling terminal has no such checks.
+    // Should the parent die, the child stops too.
+    ::setsid();
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     for (const Board& other : boards)
         if (other.fd >= 0) ::close(other.fd);

@@ -1,15 +1,17 @@
 #include "app/cli/CellRuns.h"
 
-std::vector<CellRun> PresentRuns(const ImageBuffer& image) {
-    std::vector<CellRun> runs;
+void ForEachPresentRun(const ImageBuffer& image, const std::function<bool(const CellRun&)>& each) {
     const uint16_t* cells = image.Cells();
-    bool inRun = false;
-    for (uint32_t address = 0; address < image.Count(); ++address) {
-        // A present cell holds its byte with the high byte 0x00.
-        const bool present = (cells[address] & 0xFF00) == 0;
-        if (present && !inRun) runs.push_back({address, {}});
-        if (present) runs.back().bytes.push_back(static_cast<uint8_t>(cells[address]));
-        inRun = present;
+    // A present cell holds its byte with the high byte 0x00.
+    const auto present = [&](uint32_t address) { return (cells[address] & 0xFF00) == 0; };
+    for (uint32_t address = 0; address < image.Count();) {
+        if (!present(address)) {
+            ++address;
+            continue;
+        }
+        uint32_t end = address;
+        while (end < image.Count() && present(end)) ++end;
+        if (!each({address, cells + address, end - address})) return;
+        address = end;
     }
-    return runs;
 }

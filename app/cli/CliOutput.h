@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/cli/CellRuns.h"
+#include "app/cli/ResultReason.h"
 #include "image/ReadImageFile.h"
 #include "link/DeviceDetection.h"
 #include "platform/MessageSink.h"
@@ -28,6 +29,7 @@ struct CommandResult {
     bool ok = false;
     std::optional<RunOutcome> run;
     std::string board = {};  // the board that identified itself in the run, if any
+    ResultReason reason = ResultReason::None;  // why it failed, where no message told it
 };
 
 class CliOutput {
@@ -43,7 +45,8 @@ public:
     // One entry of the device list and the device it opens, if any.
     virtual void Entry(int index, const DeviceEntry& entry, const EntryDevice& device) = 0;
     virtual void Image(const ImageSummary& summary) = 0;
-    virtual void Cells(const std::vector<CellRun>& runs) = 0;
+    // The bytes of the image, run by run; a stop signal ends the list early.
+    virtual void Cells(const ImageBuffer& image) = 0;
     // A remark of the command line itself, for a person only.
     virtual void Note(const std::string& text) = 0;
     // The verdict, last.

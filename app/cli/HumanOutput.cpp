@@ -3,27 +3,14 @@
 #include <unistd.h>
 
 #include "app/cli/ImageFormatName.h"
+#include "app/cli/TerminalText.h"
+#include "platform/ProcessSignals.h"
 #include "programming/ProgressPercent.h"
 
 namespace {
 constexpr int kBarWidth = 40;
 constexpr uint32_t kBytesPerLine = 16;
 }  // namespace
-
-std::string OneLine(const std::string& text) {
-    std::string line;
-    bool lineEnd = false;
-    for (char c : text) {
-        if (c == '\r' || c == '\n') {
-            lineEnd = true;
-            continue;
-        }
-        if (lineEnd && !line.empty()) line += ' ';
-        lineEnd = false;
-        line += c;
-    }
-    return line;
-}
 
 HumanOutput::HumanOutput(std::FILE* out, std::FILE* err)
     : m_out(out), m_err(err), m_bTerminal(::isatty(::fileno(err)) == 1) {}
@@ -61,7 +48,9 @@ void HumanOutput::ClearBar() {
 }
 
 void HumanOutput::Entry(int, const DeviceEntry& entry, const EntryDevice& device) {
-    if (device.path) std::fprintf(m_out, "%-16s %s\n", entry.text.c_str(), DescribeEntryDevice(device).c_str());
+    if (device.path)
+        std::fprintf(m_out, "%-16s %s\n", ForTerminal(entry.text).c_str(),
+                     ForTerminal(DescribeEntryDevice(device)).c_str());
 }
 
 void HumanOutput::Image(const ImageSummary& s) {
@@ -69,18 +58,21 @@ void HumanOutput::Image(const ImageSummary& s) {
                  ImageFormatName(s.format), s.result, s.size, s.size, s.lowest, s.highest);
 }
 
-void HumanOutput::Cells(const std::vector<CellRun>& runs) {
-    for (const CellRun& run : runs) {
-        for (uint32_t offset = 0; offset < run.bytes.size(); offset += kBytesPerLine) {
+void HumanOutput::Cells(const ImageBuffer& image) {
+    ForEachPresentRun(image, [&](const CellRun& run) {
+        for (uint32_t offset = 0; offset < run.count; offset += kBytesPerLine) {
+            // 16 MiB are a million lines: a stop request is looked at before each.
+            if (StopRequested()) return false;
             std::fprintf(m_out, "%08X ", run.start + offset);
-            for (uint32_t k = offset; k < offset + kBytesPerLine && k < run.bytes.size(); ++k)
-                std::fprintf(m_out, " %02X", run.bytes[k]);
+            for (uint32_t k = offset; k < offset + kBytesPerLine && k < run.count; ++k)
+                std::fprintf(m_out, " %02X", run.Byte(k));
             std::fputc('\n', m_out);
         }
-    }
+        return true;
+    });
 }
 
 void HumanOutput::Note(const std::string& text) {
     ClearBar();
-    std::fprintf(m_err, "tavrin-cli: %s\n", text.c_str());
+    std::fprintf(m_err, "tavrin-cli: %s\n", ForTerminal(text).c_str());
 }

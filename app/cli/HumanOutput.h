@@ -18,7 +18,7 @@ public:
     // Lists only the entries that lead to a device; --json lists them all.
     void Entry(int index, const DeviceEntry& entry, const EntryDevice& device) override;
     void Image(const ImageSummary& summary) override;
-    void Cells(const std::vector<CellRun>& runs) override;
+    void Cells(const ImageBuffer& image) override;
     void Note(const std::string& text) override;
     void Result(const CommandResult&) override {}
 
@@ -31,6 +31,3 @@ private:
     bool m_bTerminal;
     bool m_bBarShown = false;
 };
-
-// The text of a message box on one line: each run of line ends becomes one blank.
-std::string OneLine(const std::string& text);

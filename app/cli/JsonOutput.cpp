@@ -4,6 +4,7 @@
 #include "app/cli/JsonText.h"
 #include "app/cli/MessageCodeName.h"
 #include "app/cli/RunOutcomeName.h"
+#include "platform/ProcessSignals.h"
 #include "programming/ProgressPercent.h"
 
 namespace {
@@ -17,15 +18,23 @@ const char* IconName(MessageIcon icon) {
     return "information";
 }
 
-std::string HexBytes(const std::vector<uint8_t>& bytes) {
+// The bytes of a run as hexadecimal text, written a piece at a time: the
+// text of a 16 MiB run is 32 MiB, which is not held at once. False when a
+// stop signal came before the end.
+bool WriteHexBytes(std::FILE* out, const CellRun& run) {
     static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(2 * bytes.size());
-    for (uint8_t b : bytes) {
-        text += digits[b >> 4];
-        text += digits[b & 0xF];
+    constexpr uint32_t kPieceBytes = 32 * 1024;
+    char text[2 * kPieceBytes];
+    for (uint32_t offset = 0; offset < run.count; offset += kPieceBytes) {
+        if (StopRequested()) return false;
+        size_t length = 0;
+        for (uint32_t k = offset; k < offset + kPieceBytes && k < run.count; ++k) {
+            text[length++] = digits[run.Byte(k) >> 4];
+            text[length++] = digits[run.Byte(k) & 0xF];
+        }
+        std::fwrite(text, 1, length, out);
     }
-    return text;
+    return true;
 }
 
 }  // namespace
@@ -71,13 +80,19 @@ void JsonOutput::Image(const ImageSummary& s) {
          std::to_string(s.lowest) + R"(,"highest":)" + std::to_string(s.highest) + "}");
 }
 
-void JsonOutput::Cells(const std::vector<CellRun>& runs) {
-    std::string object = R"({"event":"cells","runs":[)";
-    for (size_t i = 0; i < runs.size(); ++i) {
-        if (i > 0) object += ',';
-        object += '[' + std::to_string(runs[i].start) + ",\"" + HexBytes(runs[i].bytes) + "\"]";
-    }
-    Line(object + "]}");
+void JsonOutput::Cells(const ImageBuffer& image) {
+    // A stop signal ends the list early, but never inside its line: the
+    // event stays one whole JSON object.
+    std::fputs(R"({"event":"cells","runs":[)", m_out);
+    bool first = true;
+    ForEachPresentRun(image, [&](const CellRun& run) {
+        std::fprintf(m_out, "%s[%u,\"", first ? "" : ",", static_cast<unsigned>(run.start));
+        first = false;
+        const bool whole = WriteHexBytes(m_out, run);
+        std::fputs("\"]", m_out);
+        return whole;
+    });
+    Line("]}");
 }
 
 void JsonOutput::Result(const CommandResult& result) {
@@ -91,6 +106,8 @@ void JsonOutput::Result(const CommandResult& result) {
                 object += R"(,"address":)" + std::to_string(run.address);
         }
     }
+    if (result.reason != ResultReason::None)
+        object += std::string(R"(,"reason":")") + ResultReasonName(result.reason) + '"';
     if (!result.board.empty()) object += R"(,"board":)" + JsonString(result.board);
     Line(object + "}");
 }

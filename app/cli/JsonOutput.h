@@ -17,11 +17,12 @@ public:
     void ProgressClose() override {}
     void Entry(int index, const DeviceEntry& entry, const EntryDevice& device) override;
     void Image(const ImageSummary& summary) override;
-    void Cells(const std::vector<CellRun>& runs) override;
+    void Cells(const ImageBuffer& image) override;
     void Note(const std::string&) override {}
     // {"ok"} and, for a run, "outcome", and where it failed "stage" (and
-    // "address" of the page or block that failed or was not begun), and the
-    // "board" that identified itself.
+    // "address" of the page or block that failed or was not begun), then the
+    // "reason" where no message told why it failed, and the "board" that
+    // identified itself.
     void Result(const CommandResult& result) override;
 
 private:

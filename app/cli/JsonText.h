@@ -10,8 +10,9 @@
 #include <string_view>
 
 // Quoted, with quotes, backslashes and control characters escaped (CR LF
-// stay in the text as \r\n). UTF-8 passes as it is; a byte that does not
-// belong to a well-formed UTF-8 sequence becomes U+FFFD, so that a line
-// holding it still parses.
+// stay in the text as \r\n; the C1 controls U+0080 to U+009F too, so that a
+// line shown on a terminal controls nothing). UTF-8 passes as it is; a byte
+// that does not belong to a well-formed UTF-8 sequence becomes U+FFFD, so
+// that a line holding it still parses.
 std::string JsonString(std::string_view text);
 

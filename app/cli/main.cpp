@@ -1,6 +1,7 @@
 // tavrin-cli: the runs of the Tavrin window from a command line.
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include "app/Revision.h"
 #include "app/Version.h"
@@ -8,21 +9,27 @@
 #include "app/cli/Commands.h"
 #include "app/cli/HumanOutput.h"
 #include "app/cli/JsonOutput.h"
+#include "app/cli/TerminalText.h"
 #include "platform/ProcessSignals.h"
 #include "programming/DeviceTable.h"
 
 namespace {
 
-CommandResult FromRun(const RunOutcome& outcome, const CCliHost& host) {
-    return {outcome.Succeeded(), outcome, IsDeviceRow(host.m_nDevice) ? DeviceTable[host.m_nDevice].name : ""};
+CommandResult FromRun(const RunOutcome& outcome, const CCliHost& host, ResultReason reason = ResultReason::None) {
+    return {outcome.Succeeded(), outcome, IsDeviceRow(host.m_nDevice) ? DeviceTable[host.m_nDevice].name : "",
+            reason};
 }
 
 CommandResult Run(const CliOptions& options, CCliHost& host, CliOutput& output) {
     switch (options.command) {
     case CliCommand::Detect: return {RunDetect(host, output), std::nullopt};
-    case CliCommand::Info: return {RunInfo(options, host, output), std::nullopt};
+    case CliCommand::Info: return RunInfo(options, host, output);
     case CliCommand::Flash:
-    case CliCommand::Eeprom: return FromRun(RunProgramming(options, host, output), host);
+    case CliCommand::Eeprom: {
+        ResultReason reason = ResultReason::None;
+        const RunOutcome outcome = RunProgramming(options, host, reason);
+        return FromRun(outcome, host, reason);
+    }
     case CliCommand::SwitchPort: return FromRun(RunSwitchPort(options, host), host);
     case CliCommand::Help:
     case CliCommand::Version: break;
@@ -37,10 +44,18 @@ int RunCommand(const CliOptions& options) {
     if (options.json) output = std::make_unique<JsonOutput>(stdout);
     else output = std::make_unique<HumanOutput>(stdout, stderr);
     CommandResult result;
-    {
+    try {
         CCliHost host(*output);
         result = Run(options, host, *output);
+    } catch (const std::bad_alloc&) {
+        // Memory that could not be had (a limit set with ulimit -v): the
+        // command fails with its reason rather than aborting without a
+        // result line.
+        result = {false, std::nullopt, "", ResultReason::OutOfMemory};
     }
+    // The reason a script reads in the result; a person reads it here.
+    if (result.reason != ResultReason::None)
+        output->Note((options.file.empty() ? "" : options.file + ": ") + ResultReasonText(result.reason));
     output->Result(result);
     // Output that could not be written (a reader that went away) fails the
     // command, but only after the run: a run never stops mid-page for it.
@@ -60,7 +75,7 @@ int main(int argc, char* argv[]) {
     try {
         options = ParseCliOptions(args);
     } catch (const CliUsageError& error) {
-        std::fprintf(stderr, "tavrin-cli: %s\nTry 'tavrin-cli --help'.\n", error.what());
+        std::fprintf(stderr, "tavrin-cli: %s\nTry 'tavrin-cli --help'.\n", ForTerminal(error.what()).c_str());
         if (AsksForJson(args)) JsonOutput(stdout).Result({});
         return EXIT_USAGE;
     }

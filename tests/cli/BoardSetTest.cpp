@@ -209,3 +209,49 @@ TEST(CliBoardSet, InterruptReachesEveryRunWhichFinishesItsPageInFlight) {
         boards[i]->host.m_link.Close();
     }
 }
+
+// A board on the controlling terminal of the set (a board on the console's
+// UART; here a pty made the terminal of the set's session by `setsid
+// --ctty`): each run sets its port's attributes, which from a process group
+// in the background of that terminal would stop it with SIGTTOU for ever.
+TEST(CliBoardSet, ABoardOnTheControllingTerminalIsWrittenLikeAnyOther) {
+    BoardRun terminal("mega328"), other("mega328");
+    CliCall call{{"flash", Fixture("blink.hex"), "--erase", "page", "--port", terminal.board.PtyPath(), "--port",
+                  other.board.PtyPath(), "--json"},
+                 terminal.dir.Path().string(),
+                 false};
+    call.runThrough = {"setsid", "--ctty", "--wait"};
+    call.input = terminal.board.PtyPath();
+    const CliRun run = RunCli(call);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const JsonValue result = ResultEvent(JsonEvents(run.out));
+    ASSERT_TRUE(result.is_object());
+    ASSERT_EQ(result.at("boards").size(), 2u);
+    for (const JsonValue& board : result.at("boards")) EXPECT_TRUE(board.at("ok").get<bool>()) << board.dump();
+    ExpectFlashHoldsTheFile(terminal);
+    ExpectFlashHoldsTheFile(other);
+}
+
+// Entries, devices and messages of a set come from [Ports] and name paths:
+// a person reads them escaped, in the lines of the boards and in the table.
+TEST(CliBoardSet, APersonReadsTextsFromTheSettingsFileEscaped) {
+    BoardRun board("mega328");
+    const std::string hostile = board.dir.File("\x1B]0;owned\x07\x1B[2J");
+    const std::string shown = board.dir.File("\\x1B]0;owned\\x07\\x1B[2J");
+    board.dir.Write("Kelvane.ini", "[Ports]\nCOM1=" + board.board.PtyPath() + "\nCOM2=" + hostile + "\n");
+    const CliRun run = RunCli({{"flash", Fixture("blink.hex"), "--port", "all"}, board.dir.Path().string(), false});
+    EXPECT_EQ(run.status, 1);
+    for (const std::string* out : {&run.out, &run.err}) {
+        for (const char control : {'\x1B', '\x07'}) EXPECT_EQ(out->find(control), std::string::npos) << *out;
+    }
+    EXPECT_NE(run.err.find("COM2: デバイスとの通信ができません。 " + shown + ": デバイスが存在しません"), std::string::npos)
+        << run.err;
+    std::istringstream rows(run.out);
+    std::string header, row1, row2;
+    std::getline(rows, header);
+    std::getline(rows, row1);
+    std::getline(rows, row2);
+    EXPECT_EQ(row2.rfind("COM2", 0), 0u) << row2;
+    EXPECT_NE(row2.find(shown), std::string::npos) << row2;
+    ExpectFlashHoldsTheFile(board);
+}

@@ -59,3 +59,29 @@ TEST(CliDetect, ShowsAPersonTheEntriesThatLeadToADevice) {
     EXPECT_NE(expected.find("COM3             /dev/ttyTEST3\n"), std::string::npos);
     EXPECT_EQ(human.out, expected);
 }
+
+// A Kelvane.ini that came with a project holds what it likes: a path that
+// would set the terminal's title and clear it is shown escaped to a person
+// (and as a JSON string, whole, to a script); a path that holds a NUL leads
+// to no device, where cut at the NUL it would lead to the one its start names.
+TEST(CliDetect, TextsFromTheSettingsFileReachAPersonEscaped) {
+    TempDir dir;
+    const std::string hostile = "/dev/\x1B]0;owned\x07tty\x1B[2J\xC2\x9B" "2J";
+    dir.Write("Kelvane.ini", "[Ports]\nCOM1=" + hostile + "\nCOM2=/dev/null" + std::string(1, '\0') + "junk\n");
+    const CliRun json = RunCli({{"detect", "--json"}, dir.Path().string(), false});
+    const CliRun human = RunCli({{"detect"}, dir.Path().string(), false});
+    EXPECT_EQ(human.status, 0);
+    EXPECT_NE(human.out.find("COM1             /dev/\\x1B]0;owned\\x07tty\\x1B[2J\\xC2\\x9B2J\n"), std::string::npos)
+        << human.out;
+    EXPECT_EQ(human.out.find("COM2 "), std::string::npos) << human.out;
+    for (const std::string* out : {&json.out, &human.out}) {
+        for (const char control : {'\x1B', '\x07', '\0', '\x9B'}) EXPECT_EQ(out->find(control), std::string::npos);
+    }
+
+    std::vector<JsonValue> com;
+    for (const JsonValue& e : EventsNamed(JsonEvents(json.out), "entry"))
+        if (Integer(e.at("item")) == 0) com.push_back(e);
+    ASSERT_GE(com.size(), 2u);
+    EXPECT_EQ(com[0].at("path").get<std::string>(), hostile);
+    EXPECT_TRUE(com[1].at("path").is_null());
+}

@@ -20,6 +20,11 @@ const TextCase kCases[] = {
     {"LineEndsKept", "x\r\n\r\ny\n", R"("x\r\n\r\ny\n")", "x\r\n\r\ny\n"},
     {"OtherControls", std::string("\x01\t\x1F", 3), R"("\u0001\t\u001F")", std::string("\x01\t\x1F", 3)},
     {"Nul", std::string("a\0b", 3), R"("a\u0000b")", std::string("a\0b", 3)},
+    // Escape and delete, and the C1 controls (CSI is U+009B): a --json line
+    // read on a terminal sets no title and clears nothing.
+    {"TerminalControls", "\x1B]0;t\x07\x7F\xC2\x9B" "2J\xC2\x80\xC2\x9F\xC2\xA0",
+     R"("\u001B]0;t\u0007\u007F\u009B2J\u0080\u009F)" "\xC2\xA0\"",
+     "\x1B]0;t\x07\x7F\xC2\x9B" "2J\xC2\x80\xC2\x9F\xC2\xA0"},
     {"Japanese", "設定終了", "\"設定終了\"", "設定終了"},
     {"FourByteCharacter", "\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\"", "\xF0\x9F\x98\x80"},
     {"StrayContinuationByte", "a\x80z", "\"a" + kReplacement + "z\"", "a" + kReplacement + "z"},

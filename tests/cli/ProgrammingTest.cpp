@@ -112,7 +112,7 @@ TEST(CliFlash, AFileWithoutDataFailsWithoutTouchingTheBoard) {
     const std::string file = board.dir.Write("empty.hex", ":00000001FF\n");
     const CliRun json = RunIn(board, {"flash", file, "--port", board.board.PtyPath(), "--json"});
     EXPECT_EQ(json.status, 1);
-    EXPECT_EQ(json.out, "{\"event\":\"result\",\"ok\":false,\"outcome\":\"nothing-to-do\"}\n");
+    EXPECT_EQ(json.out, "{\"event\":\"result\",\"ok\":false,\"outcome\":\"nothing-to-do\",\"reason\":\"no-data\"}\n");
 
     const CliRun human = RunIn(board, {"eeprom", file, "--port", board.board.PtyPath()});
     EXPECT_EQ(human.status, 1);
@@ -137,6 +137,56 @@ TEST(CliFlash, APortThatOpensNothingGetsTheWindowsMessageAndTheReason) {
     // A person reads it on one line.
     const CliRun human = RunIn(board, {"flash", Fixture("blink.hex"), "--port", "COM7"});
     EXPECT_EQ(human.err, "デバイスとの通信ができません。 " + reason + "\n");
+}
+
+// The system's open would end the path at the NUL and open the board's pty.
+TEST(CliFlash, APortsValueHoldingANulOpensNoDeviceAndTouchesNoBoard) {
+    BoardRun board("mega328");
+    board.dir.Write("Kelvane.ini", "[Ports]\nCOM2=" + board.board.PtyPath() + std::string(1, '\0') + "junk\n");
+    const CliRun run = RunIn(board, {"flash", Fixture("blink.hex"), "--port", "COM2", "--json"});
+    EXPECT_EQ(run.status, 1);
+    const std::vector<JsonValue> events = JsonEvents(run.out);
+    EXPECT_EQ(MessageLines(events), std::vector<std::string>{"warning:デバイスとの通信ができません。\n\n"
+                                                             "COM2: このCOM番号に当たるシリアルポートがありません。"});
+    EXPECT_EQ(ResultEvent(events).value("stage", ""), "identify");
+    EXPECT_TRUE(board.PcBytes().empty());
+}
+
+// The window shows nothing for a file that is no firmware file or ends
+// without its end record, nor for one without data: the result tells why.
+TEST(CliFlash, AFileThatGivesNothingTellsWhyInTheResult) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* outcome;
+        const char* reason;
+        const char* words;
+    } cases[] = {
+        {"no data", ":00000001FF\n", "nothing-to-do", "no-data", "no data to program; nothing was written"},
+        {"no format", "hello\n", "failed", "unknown-format",
+         "not Intel HEX, S-record or address:data text (its first line fits none of them)"},
+        {"empty", "", "failed", "unknown-format",
+         "not Intel HEX, S-record or address:data text (its first line fits none of them)"},
+        {"no end record", ":020000000102FB\n", "failed", "no-end-record", "the file ends without its end record"},
+    };
+    BoardRun board("mega328");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = board.dir.Write("firmware.hex", c.text);
+        for (const char* command : {"flash", "eeprom"}) {
+            const CliRun json = RunIn(board, {command, file, "--port", board.board.PtyPath(), "--json"});
+            EXPECT_EQ(json.status, 1);
+            const std::vector<JsonValue> events = JsonEvents(json.out);
+            EXPECT_TRUE(MessageLines(events).empty());
+            const JsonValue result = ResultEvent(events);
+            ASSERT_TRUE(result.is_object());
+            EXPECT_EQ(result.at("outcome").get<std::string>(), c.outcome);
+            EXPECT_EQ(result.value("reason", ""), c.reason);
+        }
+        const CliRun human = RunIn(board, {"flash", file, "--port", board.board.PtyPath()});
+        EXPECT_EQ(human.err, "tavrin-cli: " + file + ": " + c.words + "\n");
+    }
+    EXPECT_TRUE(board.PcBytes().empty());
 }
 
 TEST(CliFlash, ALineThatGoesAwayMidRunEndsItWithAnError) {

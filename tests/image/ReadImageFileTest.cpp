@@ -86,6 +86,21 @@ TEST(ReadImageFile, OnlyARegularFileCanBeOpened) {
     }
 }
 
+// A path from the settings file may hold a NUL; the system's open would end
+// it there and read the file its start names. Such a path names no file.
+TEST(ReadImageFile, APathHoldingANulCannotBeOpened) {
+    TempDir dir;
+    const std::string firmware = dir.Write("firmware.hex", ":0100000012ED\n:00000001FF\n");
+    ASSERT_EQ(Measure(firmware), (Outcome{1, 1, 0, 0, {}}));
+    const Outcome cannotOpen{0, kInSize, kInLowest, kInHighest, {kCannotOpen}};
+    for (const std::string& path : {firmware + std::string(1, '\0'), firmware + std::string(1, '\0') + ".old",
+                                    std::string(1, '\0') + firmware}) {
+        ImageFormat format = ImageFormat::IntelHex;
+        EXPECT_EQ(Measure(path, &format), cannotOpen) << path.size();
+        EXPECT_EQ(format, ImageFormat::None);
+    }
+}
+
 TEST(ReadImageFile, FillingPassWithoutReaderLeavesCapacityAndImage) {
     TempDir dir;
     auto image = ImageBuffer::Create(0x20);

@@ -131,6 +131,31 @@ TEST_F(ComPortResolverTest, APathStandsAsItIsAndOtherNamesResolveToNothing) {
         EXPECT_EQ(resolver.Resolve(name), std::nullopt) << name;
 }
 
+// The system's open would end a path at its NUL and open the device its
+// start names. A [Ports] value that holds one names no device, and the
+// numbered ports do not stand in for it either.
+TEST_F(ComPortResolverTest, APortsValueHoldingANulNamesNoDevice) {
+    const std::string nul(1, '\0');
+    const struct {
+        const char* name;
+        std::string value;
+    } cases[] = {
+        {"after a whole path", Dev("ttyUSB2") + nul + "junk"},
+        {"at the end", Dev("ttyUSB2") + nul},
+        {"first", nul + Dev("ttyUSB2")},
+        {"alone", nul},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string ini = dir.Write("Kelvane.ini", "[Ports]\nCOM1=" + c.value + "\nCOM2=" + Dev("ttyACM0") + "\n");
+        const ComPortResolver resolver = Resolver(ini);
+        EXPECT_EQ(resolver.Resolve("COM1"), std::nullopt);
+        EXPECT_EQ(resolver.Resolve("COM2"), Dev("ttyACM0"));
+        EXPECT_EQ(resolver.Resolve("COM3"), Dev("ttyACM0")) << "the list is unchanged";
+    }
+    EXPECT_EQ(Resolver().Resolve(Dev("ttyUSB2") + nul + "junk"), std::nullopt) << "a path given as the entry";
+}
+
 TEST(ComPortResolverEmptyDev, ResolvesNothing) {
     TempDir dir;
     ComPortResolver resolver("", dir.File("missing"));

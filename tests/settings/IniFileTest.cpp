@@ -61,6 +61,18 @@ TEST(IniFile, ValueWithLineBreakIsStoredEmpty) {
     EXPECT_EQ(GetPrivateProfileInt("S", "PosLeft", -1, path), -1);
 }
 
+// A NUL in a value is one more byte of it: a value cut there would name
+// another path than the one written.
+TEST(IniFile, ValueWithANulComesBackWhole) {
+    TempDir dir;
+    const std::string value = std::string("/dev/ttyUSB0") + '\0' + "junk";
+    const std::string path = dir.Write("a.ini", "[Ports]\nCOM1=" + value + "\n[Setting]\nPosLeft=7\n");
+    EXPECT_EQ(GetPrivateProfileString("Ports", "COM1", "", path), value);
+    EXPECT_EQ(GetPrivateProfileInt("Setting", "PosLeft", -1, path), 7);
+    ASSERT_TRUE(WritePrivateProfileString("Setting", "FlashFile", value, path));
+    EXPECT_EQ(GetPrivateProfileString("Setting", "FlashFile", "", path), value);
+}
+
 TEST(IniFile, UnwritablePlaceFailsQuietly) {
     TempDir dir;
     const std::string notAFolder = dir.Write("file", "x");
@@ -263,6 +275,16 @@ const RefusedCase kRefused[] = {
          return path;
      },
      "dflt"},
+    // In a shared folder another user's link could lead to a file of the
+    // user's own (a shell's start-up file), which a save would replace.
+    {"LinkOfAnotherUser",
+     [](const TempDir& dir) {
+         const std::string target = dir.Write("own.ini", kOld);
+         const std::string path = dir.File("Kelvane.ini");
+         ::symlink("own.ini", path.c_str());
+         return ::lchown(path.c_str(), 65534, 65534) == 0 ? path : std::string();
+     },
+     "old"},
     {"LargerThanOneMebibyte",
      [](const TempDir& dir) { return dir.Write("Kelvane.ini", kOld + std::string(1 << 20, ';') + "\n"); }, "dflt"},
     // The link could lead into another user's folder: no file is made there.
@@ -277,5 +299,63 @@ const RefusedCase kRefused[] = {
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedFile, ::testing::ValuesIn(kRefused),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The size that reading accepts is never passed by a write: the file would
+// read as no settings file from then on and never be written again. A write
+// that would pass it is not made at all, however many keys it holds.
+struct SizeCase {
+    const char* name;
+    size_t valueBytes;  // added to a file 16 bytes short of 1 MiB
+    bool written;
+};
+
+class SizeLimit : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(SizeLimit, NoWritePassesTheSizeThatReadingAccepts) {
+    const auto& row = GetParam();
+    constexpr size_t kLimit = 1 << 20;
+    TempDir dir;
+    const std::string head = "[S]\nA=1\nK=\n;";
+    const std::string before = head + std::string(kLimit - 16 - head.size() - 1, ';') + "\n";
+    ASSERT_EQ(before.size(), kLimit - 16);
+    const std::string path = dir.Write("Kelvane.ini", before);
+
+    // A=2 first: it alone would fit; the write is one and is not made in part.
+    const std::string value(row.valueBytes, 'v');
+    EXPECT_EQ(WritePrivateProfileStrings("S", {{"A", "2"}, {"K", value}}, path), row.written);
+    const std::string after = TempDir::Read(path);
+    if (row.written) {
+        EXPECT_EQ(after.size(), before.size() + row.valueBytes);
+        EXPECT_EQ(GetPrivateProfileString("S", "K", "dflt", path), value);
+        EXPECT_EQ(GetPrivateProfileInt("S", "A", -1, path), 2);
+    } else {
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(GetPrivateProfileInt("S", "A", -1, path), 1);
+    }
+    EXPECT_EQ(Entries(dir), std::set<std::string>{"Kelvane.ini"}) << "no temporary file left";
+}
+
+const SizeCase kSizes[] = {
+    {"WellBelow", 1, true},
+    {"ExactlyAtTheLimit", 16, true},
+    {"OneBytePast", 17, false},
+    {"FarPast", 1 << 20, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, SizeLimit, ::testing::ValuesIn(kSizes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Several keys in one write come out as the same keys written one by one.
+TEST(IniFileWrite, SeveralKeysReadAsTheSameKeysWrittenOneByOne) {
+    const std::string before = "; c\r\n[T]\r\nX=1\r\n[S]\r\nB=old\r\n";
+    const std::vector<KeyValueText> keys = {{"A", "1"}, {"B", "2"}, {"C", ""}, {"A", "3"}};
+    TempDir dir;
+    const std::string together = dir.Write("together.ini", before);
+    const std::string single = dir.Write("single.ini", before);
+    ASSERT_TRUE(WritePrivateProfileStrings("S", keys, together));
+    for (const KeyValueText& key : keys) ASSERT_TRUE(WritePrivateProfileString("S", key.key, key.value, single));
+    EXPECT_EQ(TempDir::Read(together), TempDir::Read(single));
+    EXPECT_EQ(TempDir::Read(together), "; c\r\n[T]\r\nX=1\r\n[S]\r\nB=2\r\nA=3\r\nC=\r\n");
+}
 
 }  // namespace

@@ -93,3 +93,22 @@ TEST_F(SettingsTest, UnwritableFolderLosesTheSettingsSilently) {
     host.LoadSettings();
     EXPECT_EQ(host.m_nFlashErase, 1);
 }
+
+// A save that would make the file larger than reading accepts is not made,
+// not even in part: the file keeps what it had and reads as before, rather
+// than reading as no settings file from then on.
+TEST_F(SettingsTest, ASaveThatWouldPassTheSizeLimitIsNotMadeAtAll) {
+    const std::string head = "[Setting]\nPosLeft=5\nFlashFile=/old.hex\n;";
+    const std::string before = head + std::string((1 << 20) - 200 - head.size() - 1, ';') + "\n";
+    dir.Write("Kelvane.ini", before);
+    host.restoredLeft = 10;
+    host.m_strFlashFile = "/" + std::string(300, 'p') + ".hex";
+    host.SaveSettings();
+    EXPECT_EQ(TempDir::Read(host.m_strIniPath), before);
+
+    TestHost again;
+    again.m_strIniPath = host.m_strIniPath;
+    again.LoadSettings();
+    EXPECT_EQ(again.m_nPosLeft, 5);
+    EXPECT_EQ(again.m_strFlashFile, "/old.hex");
+}

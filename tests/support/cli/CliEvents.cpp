@@ -16,9 +16,10 @@ const std::map<std::string, std::vector<std::string>> kEventKeys = {
     {"entry", {"event", "index", "text", "item", "path", "device", "by_id", "usb_id", "product", "serial"}},
     {"image", {"event", "format", "result", "size", "lowest", "highest"}},
     {"cells", {"event", "runs"}},
-    // A run adds how it ended, where it failed and the board that answered;
-    // a run on several boards gives the result of each.
-    {"result", {"event", "ok", "outcome?", "stage?", "address?", "board?", "boards?"}},
+    // A run adds how it ended, where it failed, why where no message told
+    // it, and the board that answered; a run on several boards gives the
+    // result of each.
+    {"result", {"event", "ok", "outcome?", "stage?", "address?", "reason?", "board?", "boards?"}},
 };
 
 bool KeysInOrder(const std::vector<std::string>& given, const std::vector<std::string>& documented) {

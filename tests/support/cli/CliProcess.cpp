@@ -33,7 +33,11 @@ struct Watch {
     bool signalled = false;
 
     void Look(const std::string& out) {
-        if (signalled || call->signal == 0 || out.find(call->signalAfter) == std::string::npos) return;
+        if (call->signalWhenReadable < 0 && out.find(call->signalAfter) != std::string::npos) Fire();
+    }
+
+    void Fire() {
+        if (signalled || call->signal == 0) return;
         signalled = true;
         ::poll(nullptr, 0, call->signalDelayMs);
         for (int i = 0; i < call->signalCount; ++i) {
@@ -49,6 +53,9 @@ bool Drain(std::vector<Stream> streams, Clock::time_point deadline, Watch& watch
     while (!streams.empty()) {
         std::vector<pollfd> fds;
         for (const Stream& s : streams) fds.push_back({s.fd, POLLIN, 0});
+        // The event that sends the signal, looked at until it is sent.
+        const int trigger = watch.signalled ? -1 : watch.call->signalWhenReadable;
+        if (trigger >= 0) fds.push_back({trigger, POLLIN, 0});
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         const int ready = left <= 0 ? 0 : ::poll(fds.data(), fds.size(), static_cast<int>(left));
         if (ready < 0 && errno == EINTR) continue;
@@ -56,7 +63,8 @@ bool Drain(std::vector<Stream> streams, Clock::time_point deadline, Watch& watch
             for (const Stream& s : streams) ::close(s.fd);
             return false;
         }
-        for (size_t i = fds.size(); i-- > 0;) {
+        if (trigger >= 0 && fds.back().revents != 0) watch.Fire();
+        for (size_t i = streams.size(); i-- > 0;) {
             if (fds[i].revents == 0) continue;
             char buffer[65536];
             const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
@@ -101,7 +109,8 @@ CliRun RunCli(const CliCall& call) {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (call.input.empty()) posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    else posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, call.input.c_str(), O_RDWR, 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     if (call.closeOut) posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);

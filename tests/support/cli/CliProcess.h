@@ -18,7 +18,9 @@ struct CliCall {
     bool closeOut = false;          // start it with standard output closed
     bool closeErr = false;          // ... standard error closed
     // Sent to the program once its standard output holds `signalAfter`
-    // and `signalDelayMs` have passed (`signalCount` times, 10 ms apart); 0: none.
+    // (or, when `signalWhenReadable` below is given, once that descriptor
+    // has something to read) and `signalDelayMs` have passed (`signalCount`
+    // times, 10 ms apart); 0: none.
     int signal = 0;
     std::string signalAfter = {};
     int signalDelayMs = 0;
@@ -29,6 +31,13 @@ struct CliCall {
     // The program and arguments that run tavrin-cli (e.g. setpriv and its
     // options; looked up in PATH); empty: tavrin-cli is started itself.
     std::vector<std::string> runThrough = {};
+    // Standard input is opened from this path (read and write), e.g. a tty
+    // that `setsid --ctty` makes the controlling terminal; empty: /dev/null.
+    std::string input = {};
+    // A descriptor whose readiness sends the signal instead of `signalAfter`:
+    // an inotify watch on a file the program reads, when it prints nothing
+    // before; -1: none.
+    int signalWhenReadable = -1;
 };
 
 // Throws std::runtime_error when the program cannot start, or kills it and

@@ -1,0 +1,20 @@
+// Where the bytes of a text form UTF-8 characters, for the writers that show
+// texts from outside the program (paths, the settings file, what sysfs and
+// /proc give) to JSON readers and to terminals.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// Length of the well-formed UTF-8 sequence of two to four bytes at text[at],
+// or 0 when no such sequence starts there (ASCII, a stray continuation byte,
+// an overlong form, a surrogate, a cut sequence, anything above U+10FFFF).
+size_t Utf8SequenceLength(std::string_view text, size_t at);
+
+// U+0080 to U+009F, the C1 controls: a terminal may take U+009B as the start
+// of a control sequence, as it takes ESC [.
+inline bool IsC1Control(std::string_view sequence) {
+    return sequence.size() == 2 && static_cast<uint8_t>(sequence[0]) == 0xC2 &&
+           static_cast<uint8_t>(sequence[1]) <= 0x9F;
+}
