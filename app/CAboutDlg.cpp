@@ -5,7 +5,7 @@
 #include <wx/stattext.h>
 
 #include "app/DialogLayout.h"
-#include "app/Version.h"
+#include "res/Version.h"
 #include "app/WindowManagerHints.h"
 #include "res/icon128.xpm"
 

@@ -9,8 +9,8 @@
 #include <wx/log.h>
 
 #include "app/CQuellmarkDlg.h"
-#include "app/Revision.h"
-#include "app/Version.h"
+#include "res/Revision.h"
+#include "res/Version.h"
 #include "platform/ProcessSignals.h"
 
 wxIMPLEMENT_APP_NO_MAIN(CQuellmarkApp);

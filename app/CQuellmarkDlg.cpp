@@ -22,8 +22,9 @@
 #include "app/DisplayText.h"
 #include "app/Resource.h"
 #include "app/ToolkitTuning.h"
-#include "app/Version.h"
+#include "res/Version.h"
 #include "platform/ProcessSignals.h"
+#include "programming/SettingsFile.h"
 #include "programming/EraseMode.h"
 #include "res/bitmap130.xpm"
 #include "res/icon128.xpm"
@@ -180,13 +181,7 @@ void CQuellmarkDlg::OnInitDialog(wxInitDialogEvent& event) {
     icons.AddIcon(wxIcon(icon129_xpm));
     SetIcons(icons);
 
-    // The settings file lives in the working directory the tool was started in.
-    if (char* cwd = ::getcwd(nullptr, 0)) {
-        m_strIniPath = std::string(cwd) + "/Kelvane.ini";
-        std::free(cwd);
-    } else {
-        m_strIniPath = "Kelvane.ini";
-    }
+    m_strIniPath = SettingsFilePath();
     m_link.SetIniPath(m_strIniPath);
 
     SetTitle(GetTitle() + " (x64)");

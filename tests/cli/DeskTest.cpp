@@ -14,9 +14,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/cli/Commands.h"
-#include "app/cli/HumanOutput.h"
-#include "app/cli/JsonOutput.h"
+#include "cli/Commands.h"
+#include "cli/HumanOutput.h"
+#include "cli/JsonOutput.h"
 #include "link/ftd2xx.h"
 #include "tests/support/platform/FakeSysfs.h"
 #include "tests/support/platform/PtyPair.h"

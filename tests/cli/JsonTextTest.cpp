@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/cli/JsonText.h"
+#include "cli/JsonText.h"
 #include "tests/support/cli/JsonValue.h"
 
 namespace {

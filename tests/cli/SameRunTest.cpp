@@ -3,7 +3,7 @@
 // messages and progress. The window's side runs through the recording host.
 #include <gtest/gtest.h>
 
-#include "app/cli/MessageCodeName.h"
+#include "cli/MessageCodeName.h"
 #include "programming/RunRequest.h"
 #include "tests/support/virtual-board/BoardRun.h"
 #include "tests/support/cli/CliEvents.h"

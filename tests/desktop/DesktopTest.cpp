@@ -11,7 +11,7 @@
 #include <wx/timer.h>
 
 #include "app/Resource.h"
-#include "app/Version.h"
+#include "res/Version.h"
 #include "tests/support/gui/BoardWindow.h"
 #include "tests/support/gui/ProgressWatch.h"
 #include "tests/support/gui/WindowProcess.h"

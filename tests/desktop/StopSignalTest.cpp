@@ -14,7 +14,7 @@
 #include <wx/filedlg.h>
 
 #include "app/Resource.h"
-#include "app/Version.h"
+#include "res/Version.h"
 #include "tests/desktop/ScreenInput.h"
 #include "tests/desktop/WindowManager.h"
 #include "tests/support/gui/BoardWindow.h"

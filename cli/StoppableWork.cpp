@@ -1,4 +1,4 @@
-#include "app/cli/StoppableWork.h"
+#include "cli/StoppableWork.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/CliOptions.h"
+#include "cli/CliOptions.h"
 #include "platform/MessageSink.h"
 
 // More than one --port, or --port all.

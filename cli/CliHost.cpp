@@ -1,10 +1,11 @@
-#include "app/cli/CliHost.h"
+#include "cli/CliHost.h"
 
 #include <poll.h>
 
 #include <algorithm>
 
 #include "platform/ProcessSignals.h"
+#include "programming/SettingsFile.h"
 #include "programming/DeviceTable.h"
 
 namespace {
@@ -34,7 +35,7 @@ private:
 }  // namespace
 
 CCliHost::CCliHost(CliOutput& output) : m_output(output), m_nextTick(Clock::now() + kTick) {
-    m_strIniPath = "./Kelvane.ini";
+    m_strIniPath = SettingsFilePath();
     m_link.SetIniPath(m_strIniPath);
 }
 

@@ -1,6 +1,6 @@
 // The "設定..." button with the dialog answered from --pin.
-#include "app/cli/Commands.h"
-#include "app/cli/SwitchPortPin.h"
+#include "cli/Commands.h"
+#include "cli/SwitchPortPin.h"
 #include "programming/SwitchPortPins.h"
 
 RunOutcome RunSwitchPort(const CliOptions& options, CCliHost& host) {

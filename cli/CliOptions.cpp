@@ -4,12 +4,12 @@
 // tests read. CLI11 would take "--port --run" as a port, report a missing
 // value before an unknown option given ahead of it, and say why in its own
 // words, which would have to be recognised in its messages and rewritten.
-#include "app/cli/CliOptions.h"
+#include "cli/CliOptions.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "app/cli/SwitchPortPin.h"
+#include "cli/SwitchPortPin.h"
 #include "programming/EraseMode.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // and tells whether it succeeded.
 #pragma once
 
-#include "app/cli/CliHost.h"
-#include "app/cli/CliOptions.h"
+#include "cli/CliHost.h"
+#include "cli/CliOptions.h"
 
 enum ExitStatus { EXIT_OK = 0, EXIT_FAILED = 1, EXIT_USAGE = 2 };
 

@@ -1,9 +1,9 @@
-#include "app/cli/HumanOutput.h"
+#include "cli/HumanOutput.h"
 
 #include <unistd.h>
 
-#include "app/cli/ImageFormatName.h"
-#include "app/cli/TerminalText.h"
+#include "cli/ImageFormatName.h"
+#include "cli/TerminalText.h"
 #include "platform/ProcessSignals.h"
 #include "programming/ProgressPercent.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/CliOutput.h"
+#include "cli/CliOutput.h"
 #include "programming/QuellmarkCore.h"
 
 class CCliHost : public CQuellmarkCore {

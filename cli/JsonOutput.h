@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/cli/CliOutput.h"
+#include "cli/CliOutput.h"
 
 class JsonOutput : public CliOutput {
 public:

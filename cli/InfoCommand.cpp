@@ -3,8 +3,8 @@
 // that run past 0xFFFFFFFF wrap to low addresses, which only a filling pass
 // finds (the reader refuses the byte at 0xFFFFFFFF, beyond any image). With
 // --fill, what that pass put into the image.
-#include "app/cli/Commands.h"
-#include "app/cli/StoppableWork.h"
+#include "cli/Commands.h"
+#include "cli/StoppableWork.h"
 #include "image/ImageMessages.h"
 #include "platform/ProcessSignals.h"
 

@@ -1,6 +1,6 @@
 // The device list as the window fills it, with the device each entry would
 // open and what sysfs tells about it.
-#include "app/cli/Commands.h"
+#include "cli/Commands.h"
 
 bool RunDetect(CCliHost& host, CliOutput& output) {
     host.DetectDevices();

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/CellRuns.h"
-#include "app/cli/ResultReason.h"
+#include "cli/CellRuns.h"
+#include "cli/ResultReason.h"
 #include "image/ReadImageFile.h"
 #include "link/DeviceDetection.h"
 #include "platform/MessageSink.h"

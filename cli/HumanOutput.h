@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "app/cli/CliOutput.h"
+#include "cli/CliOutput.h"
 
 class HumanOutput : public CliOutput {
 public:

@@ -3,13 +3,13 @@
 #include <memory>
 #include <new>
 
-#include "app/Revision.h"
-#include "app/Version.h"
-#include "app/cli/BoardSet.h"
-#include "app/cli/Commands.h"
-#include "app/cli/HumanOutput.h"
-#include "app/cli/JsonOutput.h"
-#include "app/cli/TerminalText.h"
+#include "res/Revision.h"
+#include "res/Version.h"
+#include "cli/BoardSet.h"
+#include "cli/Commands.h"
+#include "cli/HumanOutput.h"
+#include "cli/JsonOutput.h"
+#include "cli/TerminalText.h"
 #include "platform/ProcessSignals.h"
 #include "programming/DeviceTable.h"
 

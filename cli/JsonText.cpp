@@ -1,9 +1,9 @@
-#include "app/cli/JsonText.h"
+#include "cli/JsonText.h"
 
 #include <cstdint>
 #include <cstdio>
 
-#include "app/cli/Utf8Sequence.h"
+#include "cli/Utf8Sequence.h"
 
 namespace {
 
@@ -53,4 +53,20 @@ std::string JsonString(std::string_view text) {
     }
     out += '"';
     return out;
+}
+
+std::string JsonText(const nlohmann::ordered_json& value) {
+    if (value.is_string()) return JsonString(value.get_ref<const std::string&>());
+    if (value.is_object()) {
+        std::string out = "{";
+        for (const auto& [name, member] : value.items())
+            out += (out.size() > 1 ? "," : "") + JsonString(name) + ":" + JsonText(member);
+        return out + "}";
+    }
+    if (value.is_array()) {
+        std::string out = "[";
+        for (const auto& element : value) out += (out.size() > 1 ? "," : "") + JsonText(element);
+        return out + "]";
+    }
+    return value.dump();
 }

@@ -1,9 +1,9 @@
-#include "app/cli/TerminalText.h"
+#include "cli/TerminalText.h"
 
 #include <cstdint>
 #include <cstdio>
 
-#include "app/cli/Utf8Sequence.h"
+#include "cli/Utf8Sequence.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/cli/Utf8Sequence.h"
+#include "cli/Utf8Sequence.h"
 
 size_t Utf8SequenceLength(std::string_view text, size_t at) {
     const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };

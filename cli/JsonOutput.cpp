@@ -1,9 +1,9 @@
-#include "app/cli/JsonOutput.h"
+#include "cli/JsonOutput.h"
 
-#include "app/cli/ImageFormatName.h"
-#include "app/cli/JsonText.h"
-#include "app/cli/MessageCodeName.h"
-#include "app/cli/RunOutcomeName.h"
+#include "cli/ImageFormatName.h"
+#include "cli/JsonText.h"
+#include "cli/MessageCodeName.h"
+#include "cli/RunOutcomeName.h"
 #include "platform/ProcessSignals.h"
 #include "programming/ProgressPercent.h"
 

@@ -1,5 +1,5 @@
 // A Flash or EEPROM run, as the window's "プログラム" buttons start it.
-#include "app/cli/Commands.h"
+#include "cli/Commands.h"
 
 namespace {
 

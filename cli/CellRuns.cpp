@@ -1,4 +1,4 @@
-#include "app/cli/CellRuns.h"
+#include "cli/CellRuns.h"
 
 void ForEachPresentRun(const ImageBuffer& image, const std::function<bool(const CellRun&)>& each) {
     const uint16_t* cells = image.Cells();

@@ -1,4 +1,4 @@
-#include "app/cli/SwitchPortPin.h"
+#include "cli/SwitchPortPin.h"
 
 #include <cctype>
 

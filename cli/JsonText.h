@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 // Quoted, with quotes, backslashes and control characters escaped (CR LF
 // stay in the text as \r\n; the C1 controls U+0080 to U+009F too, so that a
 // line shown on a terminal controls nothing). UTF-8 passes as it is; a byte
@@ -16,3 +18,7 @@
 // that a line holding it still parses.
 std::string JsonString(std::string_view text);
 
+
+// A whole value in that form: objects in their members' order, strings as
+// JsonString writes them, numbers, true, false and null as JSON has them.
+std::string JsonText(const nlohmann::ordered_json& value);
