@@ -1,10 +1,7 @@
-// The command line on a user's desk: ports the user may not open, ports that
-// another program holds, and what `detect` tells about the devices behind
-// the entries.
+// The command line on a user's desk: ports the user may not open, and ports
+// that another program holds.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <thread>
 
 #include <fcntl.h>
@@ -14,12 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "cli/Commands.h"
-#include "cli/HumanOutput.h"
-#include "cli/JsonOutput.h"
-#include "link/ftd2xx.h"
-#include "tests/support/platform/FakeSysfs.h"
-#include "tests/support/platform/PtyPair.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/virtual-board/BoardRun.h"
 #include "tests/support/cli/CliEvents.h"
 #include "tests/support/cli/CliProcess.h"
@@ -32,8 +24,15 @@ const std::string kCannotCommunicate = "warning:デバイスとの通信がで�
 const std::vector<std::string> kUnprivileged = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
 
 std::vector<std::string> FlashMessagesAsNobody(const BoardRun& board) {
+    // nobody may not reach the checkout (a clone in root's home folder is
+    // root's alone), so the firmware goes to a folder everyone may read.
+    // tavrin-cli itself starts from the build tree: setpriv drops root's
+    // capabilities at the exec, after the program is found.
+    TempDir readable;
+    const std::string firmware = readable.Write("blink.hex", TempDir::Read(Fixture("blink.hex")));
+    readable.LetEveryoneRead();
     // The working folder of a test is root's alone; nobody runs in /.
-    const CliRun run = RunCli({{"flash", Fixture("blink.hex"), "--port", board.board.PtyPath(), "--json"},
+    const CliRun run = RunCli({{"flash", firmware, "--port", board.board.PtyPath(), "--json"},
                                "/", false, false, false, 0, {}, 0, 1, 0, kUnprivileged});
     EXPECT_EQ(run.status, 1) << run.err;
     return MessageLines(JsonEvents(run.out));
@@ -179,97 +178,4 @@ TEST(CliDesk, ASecondRunOnABusyPortFailsAtOnceAndTheFirstFinishes) {
     const std::vector<uint8_t> flash = board.board.Flash();
     ASSERT_GE(flash.size(), image.size());
     EXPECT_EQ(std::string(flash.begin(), flash.begin() + static_cast<std::ptrdiff_t>(image.size())), image);
-}
-
-namespace {
-
-// A machine of fake sysfs and /dev trees: a USB serial adapter (not a board)
-// reached through its by-id link, and a mega328 board; both ports are ptys.
-class DetectMachine : public ::testing::Test {
-protected:
-    void SetUp() override {
-        namespace fs = std::filesystem;
-        fs::create_directories(dev / "serial/by-id");
-        // DEVNAME of a pty is "pts/N" below the device root.
-        fs::create_directory_symlink("/dev/pts", dev / "pts");
-        fs::create_symlink(adapter.SlavePath(), dev / "serial/by-id" / kById);
-        sys.AddUsbPort({.tty = "ttyUSB0",
-                        .devName = adapter.SlaveDevName(),
-                        .driver = "cp210x",
-                        .idVendor = "10c4",
-                        .serial = "A9",
-                        .product = "CP2102 USB to UART"});
-        sys.AddUsbPort({.tty = "ttyUSB1", .devName = board.SlaveDevName(), .serial = "ZQKV0328", .product = "ZQ-KV mega328"});
-        ftd2xx_test::Reset();
-        ftd2xx_test::SetRoots(sys.SysRoot(), dev.string());
-        ini = dir.Write("Kelvane.ini", "[Ports]\nCOM1=" + ById() + "\nCOM2=" + adapter.SlavePath() +
-                                           "\nCOM3=" + dir.File("no-such-tty") + "\n");
-    }
-    void TearDown() override { ftd2xx_test::Reset(); }
-
-    std::string ById() const { return (dev / "serial/by-id" / kById).string(); }
-
-    // What `detect` writes to standard output through `Output`.
-    template <class Output, class... Extra>
-    std::string Detect(Extra... extra) {
-        char* text = nullptr;
-        size_t size = 0;
-        std::FILE* out = open_memstream(&text, &size);
-        {
-            Output output(out, extra...);
-            CCliHost host(output);
-            host.m_strIniPath = ini;
-            RunDetect(host, output);
-            output.Result({true, std::nullopt});
-        }
-        std::fclose(out);
-        std::string written(text, size);
-        std::free(text);
-        return written;
-    }
-
-    static constexpr const char* kById = "usb-Silicon_Labs_CP2102_USB_to_UART_A9-if00-port0";
-    TempDir dir;
-    const std::filesystem::path dev = dir.Path() / "dev";
-    FakeSysfs sys{dir.File("root")};
-    PtyPair adapter;
-    PtyPair board;
-    std::string ini;
-};
-
-}  // namespace
-
-TEST_F(DetectMachine, JsonEntriesCarryTheDeviceAndTheAdaptersIdentity) {
-    const std::vector<JsonValue> entries = EventsNamed(JsonEvents(Detect<JsonOutput>()), "entry");
-    ASSERT_EQ(entries.size(), 1u + 255u);
-
-    const auto text = [](const JsonValue& v) { return v.is_string() ? v.get<std::string>() : "null"; };
-    const struct {
-        size_t index;
-        std::vector<std::string> fields;  // text, path, device, by_id, usb_id, product, serial
-    } cases[] = {
-        {0, {"ZQ-KV mega328", (dev / board.SlaveDevName()).string(), board.SlavePath(), "null", "0403:6001",
-             "ZQ-KV mega328", "ZQKV0328"}},
-        {1, {"COM1", ById(), adapter.SlavePath(), kById, "10c4:6001", "CP2102 USB to UART", "A9"}},
-        {2, {"COM2", adapter.SlavePath(), adapter.SlavePath(), kById, "10c4:6001", "CP2102 USB to UART", "A9"}},
-        {3, {"COM3", dir.File("no-such-tty"), "null", "null", "null", "null", "null"}},
-        {4, {"COM4", "null", "null", "null", "null", "null", "null"}},
-    };
-    for (const auto& c : cases) {
-        const JsonValue& e = entries[c.index];
-        SCOPED_TRACE(e.at("text").get<std::string>());
-        EXPECT_EQ((std::vector<std::string>{text(e.at("text")), text(e.at("path")), text(e.at("device")),
-                                            text(e.at("by_id")), text(e.at("usb_id")), text(e.at("product")),
-                                            text(e.at("serial"))}),
-                  c.fields);
-    }
-}
-
-TEST_F(DetectMachine, APersonReadsTheSameOnTheEntrysLine) {
-    const std::string out = Detect<HumanOutput>(stderr);
-    const std::string com1 = "COM1             " + ById() + " (" + adapter.SlavePath() +
-                             ", USB 10c4:6001, CP2102 USB to UART, S/N A9)\n";
-    const std::string com3 = "COM3             " + dir.File("no-such-tty") + "\n";
-    EXPECT_NE(out.find(com1), std::string::npos) << out;
-    EXPECT_NE(out.find(com3), std::string::npos) << out;
 }

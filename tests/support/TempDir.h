@@ -29,6 +29,21 @@ public:
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
+    // Lets every user read the folder and what it holds now, for a child
+    // that runs as another user: mkdtemp makes the folder its owner's alone,
+    // and the owner's umask may have done the same to the files.
+    void LetEveryoneRead() const {
+        namespace fs = std::filesystem;
+        const fs::perms folder = fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                                 fs::perms::others_exec;
+        fs::permissions(m_path, folder, fs::perm_options::add);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_path)) {
+            if (entry.is_symlink()) continue;
+            fs::permissions(entry.path(),
+                            entry.is_directory() ? folder : fs::perms::group_read | fs::perms::others_read,
+                            fs::perm_options::add);
+        }
+    }
     static std::string Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

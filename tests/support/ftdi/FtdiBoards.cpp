@@ -2,9 +2,9 @@
 
 #include "link/ftd2xx.h"
 
-FtdiBoards::FtdiBoards() : m_sys(m_dir.Path().string()) {
+FtdiBoards::FtdiBoards(const std::string& devRoot) : m_sys(m_dir.Path().string()) {
     ftd2xx_test::Reset();
-    ftd2xx_test::SetRoots(m_sys.SysRoot(), "/dev");
+    ftd2xx_test::SetRoots(m_sys.SysRoot(), devRoot);
 }
 
 FtdiBoards::~FtdiBoards() { ftd2xx_test::Reset(); }

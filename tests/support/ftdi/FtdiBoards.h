@@ -12,7 +12,9 @@
 
 class FtdiBoards {
 public:
-    FtdiBoards();
+    // devRoot: where the DEVNAME of each port is looked up; a fake tree
+    // there can hold /dev/serial/by-id links to the ptys.
+    explicit FtdiBoards(const std::string& devRoot = "/dev");
     // Puts the layer back on the real /sys and /dev and clears the seam.
     ~FtdiBoards();
     FtdiBoards(const FtdiBoards&) = delete;
