@@ -17,7 +17,7 @@
 #include "app/cli/Commands.h"
 #include "app/cli/HumanOutput.h"
 #include "app/cli/JsonOutput.h"
-#include "link/ftd2xx.h"
+#include "tests/support/ftdi/Ftd2xxSeam.h"
 #include "tests/support/platform/FakeSysfs.h"
 #include "tests/support/platform/PtyPair.h"
 #include "tests/support/virtual-board/BoardRun.h"
