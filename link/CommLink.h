@@ -1,25 +1,21 @@
-// The byte channel to the boot loader: an FTDI board through the D2XX layer,
-// or a serial port ("COMn" or a device path) through termios. 19200 8N1, no
+// The byte channel to the boot loader, over one carrier at a time (link/Carrier.h):
+// an FTDI board through the D2XX layer (FtdiCarrier), or a serial port
+// ("COMn" or a device path) through termios (ComPortCarrier). 19200 8N1, no
 // flow control. The link never waits for reception: Read hands over what has
 // arrived and PollReceive is the one step of every reply wait. Every port is
-// held for this process alone while the link is open.
+// held for this process alone while the link is open. The link shows what its
+// carrier reports, and forwards everything else to it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "link/ftd2xx.h"
+#include "link/Carrier.h"
 #include "platform/MessageSink.h"
-
-class SerialPort;
-
-enum LinkKind { LINK_NONE = 0, LINK_FTDI = 1, LINK_COM = 2 };
 
 class CCommLink {
 public:
-    static constexpr uint32_t RX_BUFFER_SIZE = 1024;
-
     explicit CCommLink(MessageSink& sink);
     ~CCommLink();
     CCommLink(const CCommLink&) = delete;
@@ -49,7 +45,8 @@ public:
     // poll step to report.
     uint32_t DiscardReceived();
 
-    int Kind() const { return m_nKind; }
+    // The carrier that is open (LINK_NONE: none).
+    int Kind() const { return m_pCarrier ? m_pCarrier->Kind() : LINK_NONE; }
     bool LineLost() const { return m_bLineLost; }
     // The device and the reason of the last failed OpenComPort; empty after
     // any other open.
@@ -65,16 +62,12 @@ public:
 private:
     MessageSink& m_sink;
     std::string m_strIniPath;
-    FT_HANDLE m_hFtdi = nullptr;
-    int m_nKind = LINK_NONE;
-    std::unique_ptr<SerialPort> m_hCom;  // none = INVALID_HANDLE_VALUE
-    uint32_t m_nRxCount = 0;
-    std::unique_ptr<uint8_t[]> m_pRxBuf;
+    std::unique_ptr<Carrier> m_pCarrier;  // none: the link is closed
     bool m_bLineLost = false;
     std::string m_strOpenFailure;
     std::string m_strDevicePath;
 
-    void ReportLineLost(const std::string& text);
-    // A COM port's receive step; false when the line has gone, with errno set.
-    bool ReceiveComByte();
+    // Takes the carrier an open gave (none: nothing opened) as the open one.
+    void Adopt(std::unique_ptr<Carrier> carrier);
+    void Show(const CarrierFault& fault);
 };

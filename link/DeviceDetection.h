@@ -49,8 +49,8 @@ struct EntryDevice {
     std::optional<SerialDeviceIdentity> identity;  // nothing: the path leads to no node
 };
 
-// Looks in the trees the D2XX layer looks in (ftd2xx_test::SetRoots), so that
-// tests see one fake machine.
+// Looks in the trees the D2XX layer looks in (ftd2xx::SysRoot, DevRoot), so
+// that tests see one fake machine.
 class DeviceLocator {
 public:
     // iniPath: the settings file whose section "Ports" maps COM entries.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/SerialPort.h"
 #include "platform/UsbSerialEnumeration.h"
@@ -215,6 +216,8 @@ const std::string& DevRoot() { return State().devRoot; }
 
 }  // namespace ftd2xx
 
+// The seam for tests, declared where the tests find it
+// (tests/support/ftdi/Ftd2xxSeam.h): the product calls none of it.
 namespace ftd2xx_test {
 
 void FailNext(const std::string& function, FT_STATUS status) {

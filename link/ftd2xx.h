@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 using FT_STATUS = uint32_t;
 using FT_HANDLE = void*;
@@ -84,27 +83,8 @@ struct OpenFailure {
 };
 const OpenFailure& LastOpenFailure();
 
-// Where devices are looked for: "/sys" and "/dev" unless a test set other
-// roots (ftd2xx_test::SetRoots).
+// Where devices are looked for: "/sys" and "/dev" unless a test pointed the
+// layer at a tree of its own.
 const std::string& SysRoot();
 const std::string& DevRoot();
 }  // namespace ftd2xx
-
-// The seam for tests: statuses injected by function name, a log of the calls,
-// the roots of the device search.
-namespace ftd2xx_test {
-// The next call of `function` ("FT_SetBaudRate", ...) returns `status` at once
-// and touches no device; FT_OpenEx then writes no handle and FT_Close keeps
-// the device open. An unknown function name throws std::invalid_argument.
-void FailNext(const std::string& function, FT_STATUS status);
-// Where devices are looked for: the sysfs root and the root of the device
-// nodes named by DEVNAME ("/sys" and "/dev" by default).
-void SetRoots(const std::string& sysRoot, const std::string& devRoot);
-// On: empties Calls() and from then on appends the name of every FT_ function
-// called. Off: stops appending and keeps what was recorded.
-void RecordCalls(bool on);
-const std::vector<std::string>& Calls();
-// Default roots, nothing injected, recording off and the log empty. Open
-// handles stay open.
-void Reset();
-}  // namespace ftd2xx_test

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ftdi/Ftd2xxSeam.h"
 #include "tests/support/ftdi/FtdiBoards.h"
 #include "tests/link/LinkSteps.h"
 #include "tests/support/RecordingSink.h"
@@ -228,6 +229,23 @@ TEST_F(CommLinkFtdiTest, AFailingQueueQueryInAPollIsALostLineReportedOnce) {
         EXPECT_EQ(link.Close(), 1);
         EXPECT_FALSE(link.LineLost());
     }
+}
+
+// An open takes the place of whatever carrier was open before it, which is
+// released; the link reports the new carrier and its device.
+TEST_F(CommLinkFtdiTest, OpeningTheOtherCarrierReleasesTheOneThatWasOpen) {
+    PtyPair port;
+    Open();
+    ASSERT_EQ(link.OpenComPort(port.SlavePath()), 1);
+    EXPECT_FALSE(board.SlaveIsOpen()) << "the board is released";
+    EXPECT_EQ(link.Kind(), LINK_COM);
+    EXPECT_EQ(link.DevicePath(), port.SlavePath());
+
+    Open();
+    EXPECT_FALSE(port.SlaveIsOpen()) << "the port is released";
+    EXPECT_TRUE(board.SlaveIsOpen());
+    EXPECT_EQ(link.DevicePath(), board.SlavePath());
+    EXPECT_TRUE(sink.messages.empty());
 }
 
 TEST_F(CommLinkFtdiTest, CloseReleasesTheDeviceAndReportsTheDriverStatus) {

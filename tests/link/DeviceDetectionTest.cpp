@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "link/ftd2xx.h"
 #include "programming/KnownBoards.h"
+#include "tests/support/ftdi/Ftd2xxSeam.h"
 #include "tests/support/ftdi/FtdiBoards.h"
 #include "tests/support/RecordingSink.h"
 

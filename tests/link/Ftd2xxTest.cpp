@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ftdi/Ftd2xxSeam.h"
 #include "tests/support/ftdi/FtdiBoards.h"
 
 namespace {

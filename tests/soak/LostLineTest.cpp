@@ -10,12 +10,11 @@
 #include <iostream>
 #include <map>
 
-#include "link/ftd2xx.h"
 #include "programming/DeviceTable.h"
 #include "programming/Protocol.h"
-#include "tests/support/platform/FakeSysfs.h"
 #include "tests/soak/SoakHost.h"
 #include "tests/support/HexText.h"
+#include "tests/support/ftdi/FtdiBoards.h"
 #include "programming/RunRequest.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHost.h"
@@ -92,20 +91,16 @@ private:
 // own, for the life of the object.
 class UsbAdapter {
 public:
-    UsbAdapter(const VirtualBoard& board, const DeviceInfo& device) : sysfs_(dir_.Path().string()) {
+    UsbAdapter(const VirtualBoard& board, const DeviceInfo& device) {
         // DEVNAME is the node's path below /dev: "pts/N".
-        sysfs_.AddUsbPort({.tty = "ttyUSB0",
-                           .devName = board.PtyPath().substr(std::string("/dev/").size()),
-                           .serial = DeviceSerialNumber[1],
-                           .product = device.name});
-        ftd2xx_test::Reset();
-        ftd2xx_test::SetRoots(sysfs_.SysRoot(), "/dev");
+        boards_.AddOther({.tty = "ttyUSB0",
+                          .devName = board.PtyPath().substr(std::string("/dev/").size()),
+                          .serial = DeviceSerialNumber[1],
+                          .product = device.name});
     }
-    ~UsbAdapter() { ftd2xx_test::Reset(); }
 
 private:
-    TempDir dir_;
-    FakeSysfs sysfs_;
+    FtdiBoards boards_;
 };
 
 struct LostLineRun {

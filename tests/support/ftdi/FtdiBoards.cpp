@@ -1,6 +1,6 @@
 #include "tests/support/ftdi/FtdiBoards.h"
 
-#include "link/ftd2xx.h"
+#include "tests/support/ftdi/Ftd2xxSeam.h"
 
 FtdiBoards::FtdiBoards(const std::string& devRoot) : m_sys(m_dir.Path().string()) {
     ftd2xx_test::Reset();

@@ -25,7 +25,8 @@ public:
     PtyPair& Add(const std::string& serial, const std::string& product, int ttyNumber = -1);
     // A port that sysfs lists but whose device node does not exist.
     void AddUnopenable(const std::string& serial, const std::string& product);
-    // Any other USB serial port, for ports the layer must not list.
+    // Any other USB serial port as given: one the layer must not list, or a
+    // board played by a pty of its own (a virtual board's).
     void AddOther(const FakeSysfs::UsbPort& port) { m_sys.AddUsbPort(port); }
 
 private:
