@@ -19,7 +19,6 @@ public:
     // The entry that identification opens: a list entry's text or a device path.
     void SelectEntry(const std::string& text);
     void SetRunFromReset(bool run) { m_bRunFromReset = run; }
-    void SetSwitchPortChoice(int dialogResult) { m_nSwitchPortChoice = dialogResult; }
 
     const std::vector<DeviceEntry>& DeviceList() const { return m_deviceList; }
     // How many messages the runs have shown.
@@ -34,7 +33,8 @@ public:
     bool IsRunFromResetChecked() override { return m_bRunFromReset; }
     void EnableMainWindow(bool) override {}
     std::unique_ptr<ProgressDisplay> CreateProgressDlg(int total, const std::string& caption) override;
-    int RunSwitchPortDialog() override { return m_nSwitchPortChoice; }
+    // The command line has no dialog: its switch-port run is given the choice.
+    int RunSwitchPortDialog() override { return 0; }
     void GetRestoredWindowPosition(int32_t& left, int32_t& top) override { left = top = 0; }
     // SIGINT, SIGTERM or SIGHUP ends a run after the page or block in flight.
     bool InterruptRequested() override;
@@ -48,7 +48,6 @@ private:
     std::vector<DeviceEntry> m_deviceList;
     int m_nSelected = -1;
     bool m_bRunFromReset = false;
-    int m_nSwitchPortChoice = 0;
     int m_nMessages = 0;
     Clock::time_point m_nextTick;
 };

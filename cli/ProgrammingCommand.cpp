@@ -1,5 +1,6 @@
 // A Flash or EEPROM run, as the window's "プログラム" buttons start it.
 #include "cli/Commands.h"
+#include "programming/RunRequest.h"
 
 namespace {
 
@@ -30,17 +31,10 @@ ResultReason SilentFileReason(const std::string& path) {
 
 RunOutcome RunProgramming(const CliOptions& options, CCliHost& host, ResultReason& reason) {
     host.SelectEntry(options.port);
-    RunOutcome outcome;
-    if (options.command == CliCommand::Flash) {
-        host.m_strFlashFile = options.file;
-        host.m_nFlashErase = options.erase;
-        host.SetRunFromReset(options.runFromReset);
-        outcome = host.ProgramFlash();
-    } else {
-        host.m_strEepromFile = options.file;
-        host.m_nEepromErase = options.erase;
-        outcome = host.ProgramEeprom();
-    }
+    const bool flash = options.command == CliCommand::Flash;
+    host.SetRunFromReset(flash && options.runFromReset);
+    const RunOutcome outcome =
+        PerformRun(host, {flash ? RunKind::Flash : RunKind::Eeprom, options.file, options.erase});
     if (outcome.end == RunEnd::NothingToDo) reason = ResultReason::NoData;
     else if (outcome.step == RunStep::ReadFile && host.MessageCount() == 0) reason = SilentFileReason(options.file);
     return outcome;

@@ -1,13 +1,12 @@
-// The "設定..." button with the dialog answered from --pin.
+// The "設定..." button with the dialog's choice given by --pin.
 #include "cli/Commands.h"
 #include "cli/SwitchPortPin.h"
-#include "programming/SwitchPortPins.h"
+#include "programming/RunRequest.h"
 
 RunOutcome RunSwitchPort(const CliOptions& options, CCliHost& host) {
     host.SelectEntry(options.port);
-    const std::optional<SwitchPortPin> pin = FindSwitchPortPin(options.pin);
+    const std::optional<SwitchPortChoice> pin = FindSwitchPortPin(options.pin);
     // The option parser accepts only the pins the dialog offers.
     if (!pin) return {RunEnd::Cancelled};
-    host.SetSwitchPortChoice(EncodeSwitchPortResult(pin->deviceEntry, pin->portIndex));
-    return host.SetSwitchPort();
+    return PerformRun(host, {RunKind::SwitchPort, {}, ERASE_OVERWRITE, *pin});
 }

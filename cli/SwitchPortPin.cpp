@@ -15,11 +15,11 @@ bool SameName(const std::string& given, const char* name) {
 
 }  // namespace
 
-std::optional<SwitchPortPin> FindSwitchPortPin(const std::string& name) {
+std::optional<SwitchPortChoice> FindSwitchPortPin(const std::string& name) {
     for (int entry = 0; entry < SWITCH_PORT_DEVICES; ++entry) {
         const auto& names = SwitchPortNames(entry);
         for (size_t index = 0; index < names.size(); ++index)
-            if (SameName(name, names[index])) return SwitchPortPin{entry, static_cast<int>(index)};
+            if (SameName(name, names[index])) return SwitchPortChoice{entry, static_cast<int>(index)};
     }
     return std::nullopt;
 }

@@ -4,10 +4,8 @@
 #include <optional>
 #include <string>
 
-struct SwitchPortPin {
-    int deviceEntry;  // the first device entry of the dialog that offers the pin
-    int portIndex;    // its place in that entry's list: the byte sent to the board
-};
+#include "programming/SwitchPortPins.h"
 
+// The choice of the first device entry of the dialog that offers the pin.
 // Case-insensitive: "pd2" is PD2. Nothing for a name no list offers.
-std::optional<SwitchPortPin> FindSwitchPortPin(const std::string& name);
+std::optional<SwitchPortChoice> FindSwitchPortPin(const std::string& name);
