@@ -1,5 +1,5 @@
 // The D2XX layer's seam for tests: statuses injected by function name, a log
-// of the calls, the roots of the device search. The layer (link/ftd2xx.cpp)
+// of the calls, the roots of the device search. The layer (link/ftd2xxLinux.cpp)
 // holds them; the product never calls them, so they are declared here.
 #pragma once
 
