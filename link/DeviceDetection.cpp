@@ -70,7 +70,7 @@ DeviceLocator::DeviceLocator(const std::string& iniPath)
 EntryDevice DeviceLocator::Locate(const DeviceEntry& entry) const {
     EntryDevice device;
     if (entry.item == 0) {
-        device.path = m_resolver.Resolve(entry.text);
+        device.path = m_resolver.Present(entry.text);
     } else {
         // The first port with that description is the one FT_OpenEx opens.
         const auto board = std::find_if(m_boards.begin(), m_boards.end(),
