@@ -55,13 +55,20 @@ bool WriteAll(HANDLE file, const std::string& text) {
 }
 
 // Puts the temporary file in the place of the file. ReplaceFileW keeps the
-// old file's attributes, access list and creation time; it is given a
-// backup name because without one some of its failures leave the old file
-// under a name of its own choosing, or gone. With one, every failure leaves
-// the old file under its name or the backup name, from where it goes back.
-bool PutInPlace(const std::wstring& target, bool exists, const Temporary& temporary) {
-    if (!exists)
+// old file's access list and creation time; it is given a backup name
+// because without one some of its failures leave the old file under a name
+// of its own choosing, or gone. With one, every failure leaves the old file
+// under its name or the backup name, from where it goes back.
+// A new file (no attributes) is moved into place.
+bool PutInPlace(const std::wstring& target, const std::optional<DWORD>& attributes, const Temporary& temporary) {
+    if (!attributes)
         return MoveFileExW(temporary.path.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    // The attributes are given here too: Wine's ReplaceFileW does not carry
+    // them over.
+    constexpr DWORD kKept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD kept = *attributes & kKept;
+    if (!SetFileAttributesW(temporary.path.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL)) return false;
     // IGNORE_MERGE_ERRORS: a user who may change the file but not its access
     // list (Modify rights in a shared folder) can still save; the file then
     // has the folder's access list, as a new file there would.
@@ -85,21 +92,27 @@ bool IsLink(const std::wstring& path) {
     return IsReparseTagNameSurrogate(found.dwReserved0);
 }
 
+// The file's attributes, or nothing when there is no file yet; false when
+// it must not be replaced. A read-only file is the user's word that it
+// stays as it is.
+bool FindTarget(const std::wstring& target, std::optional<DWORD>& attributes) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &data))
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
+    attributes = data.dwFileAttributes;
+    constexpr DWORD kNotReplaced = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE;
+    return (*attributes & kNotReplaced) == 0 && ((*attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 || !IsLink(target));
+}
+
 }  // namespace
 
 bool ReplaceFileText(const std::string& path, size_t maxBytes, const FileChange& change) {
     const std::wstring target = WideFromUtf8(path);
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    const bool exists = GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &data) != 0;
-    if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND) return false;
-    // A read-only file is the user's word that it stays as it is.
-    constexpr DWORD kNotReplaced = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE;
-    if (exists && ((data.dwFileAttributes & kNotReplaced) != 0 ||
-                   ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLink(target))))
-        return false;
+    std::optional<DWORD> attributes;
+    if (!FindTarget(target, attributes)) return false;
     std::optional<std::string> current;
     // A file that exists but cannot be read (a device, a huge file) is not replaced.
-    if (exists && !(current = ReadFileText(path, maxBytes))) return false;
+    if (attributes && !(current = ReadFileText(path, maxBytes))) return false;
     const std::optional<std::string> text = change(current);
     if (!text) return false;
 
@@ -107,7 +120,7 @@ bool ReplaceFileText(const std::string& path, size_t maxBytes, const FileChange&
     if (!CreateTemporary(path, temporary)) return false;
     bool ok = WriteAll(temporary.file, *text) && FlushFileBuffers(temporary.file);
     ok = CloseHandle(temporary.file) && ok;
-    if (ok && PutInPlace(target, exists, temporary)) return true;
+    if (ok && PutInPlace(target, attributes, temporary)) return true;
     DeleteFileW(temporary.path.c_str());
     return false;
 }

@@ -1,8 +1,10 @@
 #include "platform/IniFile.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/CodePage932.h"
 #include "platform/FileReplace.h"
@@ -272,7 +274,7 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
 
 bool WritePrivateProfileStrings(const std::string& section, const std::vector<KeyValueText>& values,
                                 const std::string& path) {
-    return ReplaceFileText(path, kMaxFileBytes, [&](const std::optional<std::string>& current) -> std::optional<std::string> {
+    const auto change = [&](const std::optional<std::string>& current) -> std::optional<std::string> {
         FileLines file = current ? LinesOf(*current) : FileLines{};
         for (const KeyValueText& value : values) SetValue(file, section, value.key, value.value);
         std::string bytes = BytesOf(file);
@@ -281,7 +283,8 @@ bool WritePrivateProfileStrings(const std::string& section, const std::vector<Ke
         // every setting being lost from then on.
         if (bytes.size() > kMaxFileBytes) return std::nullopt;
         return bytes;
-    });
+    };
+    return ReplaceFileText(path, kMaxFileBytes, change);
 }
 
 }  // namespace ini

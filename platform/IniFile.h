@@ -29,6 +29,12 @@
 #include <string>
 #include <vector>
 
+// <windows.h> makes these names macros for its own ...A and ...W functions:
+// after it, they would declare and call other functions than ours.
+#undef GetPrivateProfileInt
+#undef GetPrivateProfileString
+#undef WritePrivateProfileString
+
 namespace ini {
 
 // A settings file read once, for several lookups; a file that is no

@@ -16,7 +16,8 @@ namespace {
 // `iconv -f UTF-8 -t CP932` gives) and in UTF-8. Trail bytes that are ASCII:
 // ソ (83 5C) and 表 (95 5C) end in '\', ー (81 5B) in '[', ゾ (83 5D) in ']';
 // the half-width ｶﾅ are one byte each (B6 C5).
-const std::string kFlash932 = "FlashFile=C:\\\x83\x74\x83\x40\x81\x5b\x83\x80\\\x95\x5c\x8e\xa6\x83\x5c\x83\x74\x83\x67.hex";
+const std::string kFlash932 =
+    "FlashFile=C:\\\x83\x74\x83\x40\x81\x5b\x83\x80\\\x95\x5c\x8e\xa6\x83\x5c\x83\x74\x83\x67.hex";
 const std::string kFlashUtf8 = "FlashFile=C:\\ファーム\\表示ソフト.hex";
 
 const std::string kOld932 = "[Setting]\r\n"

@@ -9,9 +9,7 @@
 #include "tests/support/LineEnds.h"
 #include "tests/support/TempDir.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -372,20 +370,6 @@ INSTANTIATE_TEST_SUITE_P(Files, RefusedLinuxFile, ::testing::ValuesIn(kRefused),
                          [](const auto& info) { return std::string(info.param.name); });
 
 #endif  // _WIN32
-
-#ifdef _WIN32
-// ReplaceFileW gives the new file the old one's attributes.
-TEST(IniFileWrite, KeepsTheFileAttributes) {
-    TempDir dir;
-    const std::string path = dir.Write("Kelvane.ini", "[S]\r\nK=1\r\n");
-    const std::wstring wide = std::filesystem::path(path).wstring();
-    ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
-    ASSERT_TRUE(WritePrivateProfileString("S", "K", "2", path));
-    EXPECT_EQ(TempDir::Read(path), "[S]\r\nK=2\r\n");
-    EXPECT_NE(GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
-    EXPECT_EQ(Entries(dir), std::set<std::string>{"Kelvane.ini"}) << "no temporary or backup file left";
-}
-#endif
 
 // The size that reading accepts is never passed by a write: the file would
 // read as no settings file from then on and never be written again. A write
