@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// Read through a close-on-exec descriptor, so that no child inherits it.
 std::optional<std::string> ReadFileText(const std::string& path, size_t maxBytes) {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -30,3 +31,5 @@ std::optional<std::string> ReadFileText(const std::string& path, size_t maxBytes
     if (!ok) return std::nullopt;
     return text;
 }
+
+std::string_view SystemLineEnd() { return "\n"; }
