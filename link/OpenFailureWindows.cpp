@@ -3,19 +3,23 @@
 #include <windows.h>
 
 std::string OpenFailureReason(const std::string& device, int err) {
-    const std::string prefix = device + ": ";
+    const std::string named = device + ": ";
     switch (err) {
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
         // A COM port opens for one handle at a time: another program has it.
-        return prefix + "別のプログラムがこのポートを使用しています。";
+        return named + "別のプログラムがこのポートを使用しています。";
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: {
+        // No port of that name: said of the entry, as on Linux.
+        const std::string prefix = "\\\\.\\";
+        return UnresolvedPortReason(device.rfind(prefix, 0) == 0 ? device.substr(prefix.size()) : device);
+    }
     case ERROR_DEVICE_NOT_CONNECTED:
     case ERROR_GEN_FAILURE:
-        return prefix + "デバイスが存在しません(取り外されましたか?)。";
+        return named + "デバイスが存在しません(取り外されましたか?)。";
     default:
-        return prefix + CannotOpen(err);
+        return named + CannotOpen(err);
     }
 }
 

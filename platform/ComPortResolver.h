@@ -43,9 +43,13 @@ public:
     // present, in number order).
     std::vector<std::string> ListPorts() const;
 
+    // The entries that section "Ports" maps, COM1 first (Windows: none).
+    std::vector<std::string> MappedPorts() const;
+
     // n of "COMn" (1..255, plain decimal), 0 for any other name.
     static int PortNumber(const std::string& portName);
     static bool IsDecimalDigits(const std::string& text);
+    static constexpr int kLastPort = 255;
 
 private:
     ini::Profile m_settings;

@@ -81,5 +81,14 @@ std::optional<std::string> ComPortResolver::Resolve(const std::string& portName)
     return ports[static_cast<size_t>(n) - 1];
 }
 
+std::vector<std::string> ComPortResolver::MappedPorts() const {
+    std::vector<std::string> ports;
+    for (int n = 1; n <= kLastPort; ++n) {
+        const std::string name = "COM" + std::to_string(n);
+        if (!m_settings.GetString("Ports", name, "").empty()) ports.push_back(name);
+    }
+    return ports;
+}
+
 // A name resolves to a device only while one is there.
 std::optional<std::string> ComPortResolver::Present(const std::string& portName) const { return Resolve(portName); }

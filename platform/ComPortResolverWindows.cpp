@@ -61,6 +61,9 @@ std::optional<std::string> ComPortResolver::Present(const std::string& portName)
     return path;
 }
 
+// "Ports" maps COM entries to Linux devices; Windows has its own names.
+std::vector<std::string> ComPortResolver::MappedPorts() const { return {}; }
+
 std::vector<std::string> ComPortResolver::ListPorts() const {
     std::vector<std::string> ports;
     for (int n : PresentPortNumbers()) ports.push_back(DevicePath(n));
