@@ -17,7 +17,8 @@
 
 // The UTF-8 text of code page 932 bytes. Bytes that are no character of the
 // code page (0x80, 0xA0, 0xFD-0xFF, a lead byte without its trail byte, an
-// unassigned pair) come out as U+FFFD, one for each such byte or pair.
+// unassigned pair) have no UTF-8 form either and come out as they are: they
+// may be a Linux file name in yet another encoding.
 std::string Utf8FromCodePage932(std::string_view bytes);
 
 // The code page 932 bytes of a UTF-8 text; nothing when the text is no UTF-8
