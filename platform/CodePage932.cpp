@@ -47,10 +47,21 @@ std::string Utf8FromCodePage932(std::string_view bytes) {
 }
 
 std::optional<std::string> CodePage932FromUtf8(std::string_view utf8) {
-    if (!IsUtf8(utf8)) return std::nullopt;
-    std::optional<std::string> bytes = EncodeCodePage932(utf8);
+    std::string bytes;
+    for (size_t at = 0; at < utf8.size();) {
+        const size_t length = Utf8PrefixLength(utf8.substr(at));
+        if (length == 0) {
+            bytes += utf8[at++];
+            continue;
+        }
+        const std::optional<std::string> run = EncodeCodePage932(utf8.substr(at, length));
+        if (!run) return std::nullopt;
+        bytes += *run;
+        at += length;
+    }
     // Only bytes that read back as the text itself are its exact form: a
-    // look-alike reads back as another character.
-    if (!bytes || Utf8FromCodePage932(*bytes) != utf8) return std::nullopt;
+    // look-alike reads back as another character, and so do bytes that were
+    // no UTF-8 but are a character of the code page.
+    if (Utf8FromCodePage932(bytes) != utf8) return std::nullopt;
     return bytes;
 }

@@ -82,8 +82,7 @@ bool ReadLines(const std::string& path, FileLines& out) {
 // The bytes of the file in its own encoding: the untouched lines as they
 // were, the others converted to code page 932 in a file in it; nothing when
 // a line has no exact form there. Bytes of a value that are no UTF-8 (a
-// Linux file name in another encoding) are written as they are in a UTF-8
-// file.
+// Linux file name in another encoding) are written as they are.
 std::optional<std::string> BytesInItsEncoding(const FileLines& file) {
     std::string out;
     for (size_t i = 0; i < file.text.size(); ++i) {

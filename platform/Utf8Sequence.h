@@ -14,6 +14,10 @@
 // an overlong form, a surrogate, a cut sequence, anything above U+10FFFF).
 size_t Utf8SequenceLength(std::string_view text, size_t at);
 
+// Length of the longest start of the text whose every byte is ASCII or part
+// of a well-formed sequence.
+size_t Utf8PrefixLength(std::string_view text);
+
 // True when every byte is ASCII or part of a well-formed sequence.
 bool IsUtf8(std::string_view text);
 

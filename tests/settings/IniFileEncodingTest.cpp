@@ -129,14 +129,16 @@ const EncodingCase kEncodings[] = {
     // bytes while the file reads back as written...
     {"NameInAnotherEncodingStaysAsItIs", "[S]\r\nA=1\r\n", "S", "A", "/tmp/caf\xE9.hex",
      "[S]\r\nA=/tmp/caf\xE9.hex\r\n", "/tmp/caf\xE9.hex"},
+    {"NameInAnotherEncodingWrittenAgainStaysAsItIs", "[S]\r\nA=/tmp/b\xFCro.hex\r\n", "S", "A",
+     "/tmp/b\xFCro.hex", "[S]\r\nA=/tmp/b\xFCro.hex\r\n", "/tmp/b\xFCro.hex"},
+    {"NameInAnotherEncodingStaysAsItIsInACodePage932File", kOld932, "Setting", "FlashFile", "/tmp/caf\xE9.hex",
+     Replaced(kOld932, kFlash932, "FlashFile=/tmp/caf\xE9.hex"), "/tmp/caf\xE9.hex"},
     // ...but not where its bytes would make UTF-8 text read as code page
     // 932, or are a character of it themselves (E9 74).
     {"NameInAnotherEncodingAmongUtf8Text", "[S]\r\nJ=ソ\r\nA=1\r\n", "S", "A", "/tmp/caf\xE9.hex",
      "[S]\r\nJ=ソ\r\nA=/tmp/caf\uFFFD.hex\r\n", "/tmp/caf\uFFFD.hex"},
     {"NameInAnotherEncodingThatReadsAsCodePage932", "[S]\r\nA=1\r\n", "S", "A", "/tmp/\xE9t\xE9.hex",
      "[S]\r\nA=/tmp/\uFFFDt\uFFFD.hex\r\n", "/tmp/\uFFFDt\uFFFD.hex"},
-    {"NameInAnotherEncodingInACodePage932File", kOld932, "Setting", "FlashFile", "/tmp/caf\xE9.hex",
-     Replaced(kOldUtf8, kFlashUtf8, "FlashFile=/tmp/caf\uFFFD.hex"), "/tmp/caf\uFFFD.hex"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, WrittenEncoding, ::testing::ValuesIn(kEncodings),
