@@ -1,7 +1,5 @@
 #include "cli/CliHost.h"
 
-#include <poll.h>
-
 #include <algorithm>
 
 #include "platform/ProcessSignals.h"
@@ -64,17 +62,7 @@ void CCliHost::PumpMessage() {
     WaitUntil(m_nextTick);
 }
 
-void CCliHost::WaitUntil(Clock::time_point deadline) {
-    const int fd = m_link.PollFd();
-    if (fd >= 0) {
-        pollfd port{fd, POLLIN, 0};
-        const int ready = ::poll(&port, 1, MillisecondsUntil(deadline));
-        // Data, the deadline or a signal ends the pass. A hung-up line
-        // reports itself at once and for ever, so then the time is slept out.
-        if (ready <= 0 || !(port.revents & (POLLHUP | POLLERR | POLLNVAL))) return;
-    }
-    ::poll(nullptr, 0, MillisecondsUntil(deadline));
-}
+void CCliHost::WaitUntil(Clock::time_point deadline) { m_link.WaitReceive(MillisecondsUntil(deadline)); }
 
 bool CCliHost::InterruptRequested() { return StopRequested(); }
 

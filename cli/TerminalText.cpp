@@ -15,6 +15,19 @@ void AppendEscaped(std::string& out, uint8_t byte) {
 
 }  // namespace
 
+namespace {
+
+// On Windows a backslash separates the parts of every path shown: doubled,
+// each would be unreadable, and no file name can hold one to be mistaken
+// for an escape.
+#ifdef _WIN32
+constexpr bool kBackslashSeparates = true;
+#else
+constexpr bool kBackslashSeparates = false;
+#endif
+
+}  // namespace
+
 std::string ForTerminal(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -31,7 +44,7 @@ std::string ForTerminal(std::string_view text) {
             i += sequence.size();
             continue;
         }
-        if (c == '\\') out += "\\\\";
+        if (c == '\\' && !kBackslashSeparates) out += "\\\\";
         else if (c < 0x20 || c == 0x7F) AppendEscaped(out, c);
         else out += static_cast<char>(c);
         ++i;

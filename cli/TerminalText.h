@@ -11,8 +11,9 @@
 
 // Every byte that is a control character (C0, DEL, or part of a C1 control
 // U+0080 to U+009F) or that belongs to no well-formed UTF-8 sequence shows
-// as \xNN (upper-case hexadecimal), a backslash as \\, so that such a text
-// can be told from one that shows its escape; all else passes as it is.
+// as \xNN (upper-case hexadecimal), a backslash as \\ (not on Windows,
+// where it separates the parts of a path), so that such a text can be told
+// from one that shows its escape; all else passes as it is.
 std::string ForTerminal(std::string_view text);
 
 // The text of a message box on one line: each run of line ends becomes one

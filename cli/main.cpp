@@ -5,10 +5,12 @@
 
 #include "res/Revision.h"
 #include "res/Version.h"
+#include "cli/BoardProcesses.h"
 #include "cli/BoardSet.h"
 #include "cli/Commands.h"
 #include "cli/HumanOutput.h"
 #include "cli/JsonOutput.h"
+#include "cli/ProgramStart.h"
 #include "cli/TerminalText.h"
 #include "platform/ProcessSignals.h"
 #include "programming/DeviceTable.h"
@@ -69,8 +71,9 @@ int main(int argc, char* argv[]) {
     // Before anything is opened: a closed standard stream would otherwise
     // become the serial port, and the output would go down the line.
     EnsureStandardStreams();
+    PrepareStandardStreams();
     CatchStopSignals();
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = ProgramArguments(argc, argv);
     CliOptions options;
     try {
         options = ParseCliOptions(args);
@@ -87,6 +90,7 @@ int main(int argc, char* argv[]) {
         std::printf(kVersionFormat, "tavrin-cli", TAVRIN_REVISION);
         return EXIT_OK;
     }
+    TakeBoardFromParent(options);
     if (IsBoardSet(options)) return RunBoardSet(options, RunCommand);
     return RunCommand(options);
 }

@@ -1,12 +1,8 @@
 #include "image/LineFields.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -90,27 +86,9 @@ std::optional<uint32_t> HexNumber(std::string_view field) {
 
 LineReader::LineReader() : buffer_(new char[kBufferBytes]) { kept_.reserve(kKeptBytes); }
 
-LineReader::~LineReader() {
-    if (fd_ >= 0) ::close(fd_);
-}
+LineReader::~LineReader() = default;
 
-bool LineReader::Open(const std::string& path) {
-    // The system's open would end the path at a NUL and read another file
-    // (a path from the settings file can hold one): no file has such a name.
-    if (path.find('\0') != std::string::npos) {
-        errno = ENOENT;
-        return false;
-    }
-    // O_NONBLOCK lets a FIFO without a writer open at once, so that it can be
-    // told apart and refused; on a regular file the flag has no effect.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd_ < 0) return false;
-    struct stat st {};
-    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) return true;
-    ::close(fd_);
-    fd_ = -1;
-    return false;
-}
+bool LineReader::Open(const std::string& path) { return file_.Open(path); }
 
 void LineReader::Rewind() {
     afterCr_ = false;
@@ -120,17 +98,14 @@ void LineReader::Rewind() {
     }
     begin_ = end_ = 0;
     bufferOffset_ = 0;
-    if (::lseek(fd_, 0, SEEK_SET) != 0) failed_ = true;
+    if (!file_.Rewind()) failed_ = true;
 }
 
 bool LineReader::Refill() {
     bufferOffset_ += end_;
     begin_ = end_ = 0;
     if (failed_) return false;
-    ssize_t got;
-    do {
-        got = ::read(fd_, buffer_.get(), kBufferBytes);
-    } while (got < 0 && errno == EINTR);
+    const long got = file_.Read(buffer_.get(), kBufferBytes);
     if (got < 0) {
         failed_ = true;
         return false;

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ReadOnlyFile.h"
+
 // One line, without its line end. `text` stays valid until the next call
 // of LineReader::Next or Rewind.
 struct Line {
@@ -60,7 +62,7 @@ private:
     bool AtLineStart();
     bool NextAcrossBuffers(Line& line);
 
-    int fd_ = -1;
+    ReadOnlyFile file_;
     std::unique_ptr<char[]> buffer_;
     size_t begin_ = 0;
     size_t end_ = 0;

@@ -38,8 +38,12 @@ public:
     virtual LinkKind Kind() const = 0;
     // The device reached: a serial port's path, a board's tty.
     const std::string& DevicePath() const { return m_strDevicePath; }
-    // The descriptor an event loop can wait on for received bytes.
+    // The descriptor an event loop can wait on for received bytes; -1 where
+    // the system offers none (Windows).
     virtual int PollFd() const = 0;
+    // Sleeps until a byte has arrived or timeoutMs has passed; a line that
+    // has gone is slept out, the next PollReceive reports it.
+    virtual void WaitReceive(int timeoutMs) const = 0;
 
     // Sends the bytes, waiting until each is with the driver; *written (may
     // be null) receives how many went, also on a fault.

@@ -1,11 +1,11 @@
 #include "link/ComPortCarrier.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "link/OpenFailure.h"
 #include "platform/ComPortResolver.h"
 #include "platform/SerialPort.h"
+#include "platform/SystemError.h"
 
 ComPortCarrier::Opening ComPortCarrier::Open(const std::string& portName, const std::string& iniPath) {
     std::optional<std::string> path = ComPortResolver(iniPath).Resolve(portName);
@@ -14,7 +14,7 @@ ComPortCarrier::Opening ComPortCarrier::Open(const std::string& portName, const 
     // Low latency: an FTDI cable behind a COM entry otherwise hands each
     // reply byte over only when its 16 ms latency timer runs out (1 ms in
     // this mode); ports without the setting take it as done.
-    if (!port->Open(*path) || !port->SetLowLatency(true)) return {nullptr, OpenFailureReason(*path, errno)};
+    if (!port->Open(*path) || !port->SetLowLatency(true)) return {nullptr, OpenFailureReason(*path, LastSystemError())};
     return {std::unique_ptr<ComPortCarrier>(new ComPortCarrier(std::move(port), std::move(*path))), {}};
 }
 
@@ -26,10 +26,14 @@ ComPortCarrier::~ComPortCarrier() = default;
 
 int ComPortCarrier::PollFd() const { return m_hCom->Fd(); }
 
+void ComPortCarrier::WaitReceive(int timeoutMs) const {
+    if (m_nRxCount == 0) m_hCom->WaitReadable(timeoutMs);
+}
+
 std::optional<CarrierFault> ComPortCarrier::Write(const uint8_t* bytes, uint32_t count, uint32_t* written) {
     size_t sent = 0;
     const bool ok = m_hCom->Write(bytes, count, &sent);
-    const int err = errno;
+    const int err = LastSystemError();
     if (written) *written = static_cast<uint32_t>(sent);
     if (ok) return std::nullopt;
     // A send to a line that has hung up is a lost line, not a fault of the call.
@@ -49,7 +53,7 @@ std::optional<CarrierFault> ComPortCarrier::Read(uint8_t* dest, uint32_t maxCoun
 }
 
 std::optional<CarrierFault> ComPortCarrier::PollReceive(uint32_t* available) {
-    if (!ReceiveByte()) return MakeFault(MessageCode::LineLost, "line %d: 受信エラー(%d)", kLineRead, errno);
+    if (!ReceiveByte()) return MakeFault(MessageCode::LineLost, "line %d: 受信エラー(%d)", kLineRead, LastSystemError());
     *available = m_nRxCount;
     return std::nullopt;
 }
@@ -58,7 +62,7 @@ bool ComPortCarrier::ReceiveByte() {
     // A full buffer takes nothing more: the bytes wait in the port until
     // Read makes room.
     if (m_nRxCount >= RX_BUFFER_SIZE) return true;
-    const ssize_t got = m_hCom->Read(m_pRxBuf.get() + m_nRxCount, 1);
+    const long got = m_hCom->Read(m_pRxBuf.get() + m_nRxCount, 1);
     if (got < 0) return false;
     m_nRxCount += static_cast<uint32_t>(got);
     // Nothing read: a quiet line, or one that has hung up (a hung-up tty
@@ -70,7 +74,7 @@ uint32_t ComPortCarrier::DiscardReceived() {
     uint8_t sink[256];
     uint32_t dropped = m_nRxCount;
     m_nRxCount = 0;
-    ssize_t got;
+    long got;
     while ((got = m_hCom->Read(sink, sizeof sink)) > 0) dropped += static_cast<uint32_t>(got);
     return dropped;
 }

@@ -1,5 +1,5 @@
-// A serial port through termios (platform/SerialPort): a "COMn" entry as the
-// settings file or the list of serial ports resolves it, or a device path.
+// A serial port (platform/SerialPort): a "COMn" entry as ComPortResolver
+// resolves it, or a device path.
 // Each pass of a reply wait reads at most one byte into the link's own
 // receive buffer, and Read hands over from that buffer only.
 #pragma once
@@ -31,6 +31,7 @@ public:
 
     LinkKind Kind() const override { return LINK_COM; }
     int PollFd() const override;
+    void WaitReceive(int timeoutMs) const override;
     std::optional<CarrierFault> Write(const uint8_t* bytes, uint32_t count, uint32_t* written) override;
     std::optional<CarrierFault> Read(uint8_t* dest, uint32_t maxCount, uint32_t* read) override;
     std::optional<CarrierFault> PollReceive(uint32_t* available) override;

@@ -1,5 +1,8 @@
 #include "link/CommLink.h"
 
+#include <chrono>
+#include <thread>
+
 #include "link/ComPortCarrier.h"
 #include "link/FtdiCarrier.h"
 
@@ -70,6 +73,13 @@ void CCommLink::PollReceive(uint32_t* available) {
 uint32_t CCommLink::DiscardReceived() { return m_pCarrier ? m_pCarrier->DiscardReceived() : 0; }
 
 int CCommLink::PollFd() const { return m_pCarrier ? m_pCarrier->PollFd() : -1; }
+
+void CCommLink::WaitReceive(int timeoutMs) const {
+    if (m_pCarrier && !m_bLineLost)
+        m_pCarrier->WaitReceive(timeoutMs);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+}
 
 void CCommLink::Show(const CarrierFault& fault) {
     m_sink.ShowMessage(fault.text, MessageIcon::Error, {fault.code});

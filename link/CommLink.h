@@ -56,8 +56,11 @@ public:
     // can name it; empty after a failed open.
     const std::string& DevicePath() const { return m_strDevicePath; }
     // File descriptor of the open carrier, for an event loop that wants to wake
-    // when data arrives; -1 when closed.
+    // when data arrives; -1 when closed or where the system has none.
     int PollFd() const;
+    // Sleeps until a byte has arrived or timeoutMs has passed (all of it when
+    // the link is closed or the line is gone).
+    void WaitReceive(int timeoutMs) const;
 
 private:
     MessageSink& m_sink;

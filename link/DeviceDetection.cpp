@@ -4,14 +4,12 @@
 #include <cstdint>
 
 #include "link/ftd2xx.h"
-#include "platform/IniFile.h"
 
 namespace {
 
 constexpr uintptr_t kDevicesAsked = 3;
 // A layer that fails every index still ends the scan of every device.
 constexpr uintptr_t kDevicesAtMost = 256;
-constexpr int kLastComPort = 255;
 
 std::vector<std::string> ListSerialNumbers(DeviceScan scan) {
     std::vector<std::string> serials;
@@ -49,18 +47,12 @@ std::vector<DeviceEntry> BuildDeviceList(const std::vector<KnownBoard>& boards, 
         else if (found > 1)
             sink.ShowMessage(DuplicateBoardsWarning(board.name), MessageIcon::Warning, {MessageCode::DuplicateBoard});
     }
-    for (int n = 1; n <= kLastComPort; ++n) entries.push_back({"COM" + std::to_string(n), 0});
+    for (int n = 1; n <= ComPortResolver::kLastPort; ++n) entries.push_back({"COM" + std::to_string(n), 0});
     return entries;
 }
 
 std::vector<std::string> ConfiguredComPorts(const std::string& iniPath) {
-    const ini::Profile settings(iniPath);
-    std::vector<std::string> ports;
-    for (int n = 1; n <= kLastComPort; ++n) {
-        const std::string name = "COM" + std::to_string(n);
-        if (!settings.GetString("Ports", name, "").empty()) ports.push_back(name);
-    }
-    return ports;
+    return ComPortResolver(iniPath).MappedPorts();
 }
 
 DeviceLocator::DeviceLocator(const std::string& iniPath)
@@ -70,7 +62,7 @@ DeviceLocator::DeviceLocator(const std::string& iniPath)
 EntryDevice DeviceLocator::Locate(const DeviceEntry& entry) const {
     EntryDevice device;
     if (entry.item == 0) {
-        device.path = m_resolver.Resolve(entry.text);
+        device.path = m_resolver.Present(entry.text);
     } else {
         // The first port with that description is the one FT_OpenEx opens.
         const auto board = std::find_if(m_boards.begin(), m_boards.end(),

@@ -38,7 +38,8 @@ std::vector<DeviceEntry> BuildDeviceList(const std::vector<KnownBoard>& boards, 
                                          DeviceScan scan = DeviceScan::FirstThree);
 
 // The COM entries that section "Ports" of the settings file maps to a device
-// (COM3=/dev/serial/by-id/...), in number order.
+// (COM3=/dev/serial/by-id/...), in number order; none on Windows, where the
+// section has no effect.
 std::vector<std::string> ConfiguredComPorts(const std::string& iniPath);
 
 // What an entry of the list would open, found without opening anything: a

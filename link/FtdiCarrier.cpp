@@ -67,6 +67,8 @@ std::optional<CarrierFault> FtdiCarrier::SetUp() {
 
 int FtdiCarrier::PollFd() const { return ftd2xx::PollFd(m_hFtdi); }
 
+void FtdiCarrier::WaitReceive(int timeoutMs) const { ftd2xx::WaitReceive(m_hFtdi, timeoutMs); }
+
 std::optional<CarrierFault> FtdiCarrier::Write(const uint8_t* bytes, uint32_t count, uint32_t* written) {
     uint32_t sent = 0;
     const FT_STATUS status = FT_Write(m_hFtdi, bytes, count, &sent);

@@ -6,11 +6,15 @@
 #include <string>
 
 // device: the path that was opened (or the name that was looked for);
-// err: the errno of the failing open. A port in use (EBUSY) names the
-// program that holds it when /proc shows one.
+// err: the system error of the failing open (LastSystemError). A port in use
+// (EBUSY; ERROR_ACCESS_DENIED on Windows) names the program that holds it
+// when /proc shows one (Linux).
 std::string OpenFailureReason(const std::string& device, int err);
 // A COM entry that leads to no device: no "Ports" mapping and no port of that number.
 std::string UnresolvedPortReason(const std::string& portName);
+// "ポートを開けません(<the system's text>、エラー <err>)。": an open that failed
+// for a reason with no words of our own.
+std::string CannotOpen(int err);
 // For a port that opened but whose boot loader did not answer: the other
 // programs that have it open, which read the reply away, as /proc shows
 // them; empty when none is seen.

@@ -1,10 +1,14 @@
-// The D2XX operations this tool uses, on the kernel's FTDI serial driver:
-// devices are the ftdi_sio ttys found in sysfs (UsbSerialEnumeration), listed
-// and opened by their USB serial number or product string, and driven through
-// termios (SerialPort). Every function returns FT_OK or one of the statuses
-// below; a status means the same in every function.
+// The D2XX operations this tool uses. Every function returns FT_OK or one of
+// the statuses below; a status means the same in every function.
 //
-// Devices are indexed in the natural order of their tty names (ttyUSB2 before
+// Windows: the chip maker's library, ftd2xx.dll, loaded at the first call;
+// without it every call fails with FT_DEVICE_NOT_FOUND (LibraryPresent says
+// which).
+//
+// Linux, on the kernel's FTDI serial driver: devices are the ftdi_sio ttys
+// found in sysfs (UsbSerialEnumeration), listed and opened by their USB serial
+// number or product string, and driven through termios (SerialPort). Devices
+// are indexed in the natural order of their tty names (ttyUSB2 before
 // ttyUSB10). One thread at a time.
 #pragma once
 
@@ -68,9 +72,14 @@ FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, uint32_t count, uint32_t* read
 FT_STATUS FT_Close(FT_HANDLE handle);
 
 namespace ftd2xx {
+// False when the functions cannot be had (Windows without the driver
+// package's ftd2xx.dll): no board can be found then, only COM ports.
+bool LibraryPresent();
 // The descriptor behind an open handle, for an event loop that wants to wake
 // when data arrives; -1 for anything else.
 int PollFd(FT_HANDLE handle);
+// Sleeps until the device has received a byte or timeoutMs has passed.
+void WaitReceive(FT_HANDLE handle, int timeoutMs);
 // The tty behind an open handle ("/dev/ttyUSB0"); empty for anything else.
 std::string DevicePath(FT_HANDLE handle);
 

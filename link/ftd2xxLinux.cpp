@@ -179,7 +179,7 @@ FT_STATUS FT_GetQueueStatus(FT_HANDLE handle, uint32_t* rxBytes) {
 FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, uint32_t count, uint32_t* read) {
     return OnDevice(__func__, handle, [&](SerialPort& port) {
         if ((buffer == nullptr && count > 0) || read == nullptr) return FT_STATUS{FT_INVALID_PARAMETER};
-        ssize_t got = port.Read(static_cast<uint8_t*>(buffer), count);
+        long got = port.Read(static_cast<uint8_t*>(buffer), count);
         if (got < 0) return StatusFromErrno(errno);
         *read = static_cast<uint32_t>(got);
         return FT_STATUS{FT_OK};
@@ -199,9 +199,16 @@ FT_STATUS FT_Close(FT_HANDLE handle) {
 
 namespace ftd2xx {
 
+// The layer is part of this program.
+bool LibraryPresent() { return true; }
+
 int PollFd(FT_HANDLE handle) {
     FtDevice* device = Find(handle);
     return device ? device->port.Fd() : -1;
+}
+
+void WaitReceive(FT_HANDLE handle, int timeoutMs) {
+    if (FtDevice* device = Find(handle)) device->port.WaitReadable(timeoutMs);
 }
 
 std::string DevicePath(FT_HANDLE handle) {

@@ -1,5 +1,13 @@
 // Turns the port names of the device list ("COM1" .. "COM255") into serial
-// device paths. A name is looked up first in the settings file, section
+// device paths.
+//
+// Windows: "COMn" is the system's own port of that name, "\\.\COMn" (the
+// form that reaches ports above COM9 too); section "Ports" has no effect.
+// Present ports are those the system lists under
+// HKLM\HARDWARE\DEVICEMAP\SERIALCOMM. A name that begins with "\\.\" is
+// already a path.
+//
+// Linux: a name is looked up first in the settings file, section
 // "Ports" (COM3=/dev/serial/by-id/...), then taken as the n-th port of the
 // serial ports present when it is resolved: USB serial ports first (ttyUSB*,
 // then ttyACM*, each by number), then the built-in UARTs (ttyS*) that have a
@@ -27,11 +35,21 @@ public:
     // never cut there, and the numbered ports do not stand in for it).
     std::optional<std::string> Resolve(const std::string& portName) const;
 
-    // The numbered ports as full paths, COM1 first.
+    // The device path as Resolve gives it, but only while such a port is
+    // present; nothing for a port that opening would not find.
+    std::optional<std::string> Present(const std::string& portName) const;
+
+    // The numbered ports as full paths, COM1 first (Windows: the ports
+    // present, in number order).
     std::vector<std::string> ListPorts() const;
+
+    // The entries that section "Ports" maps, COM1 first (Windows: none).
+    std::vector<std::string> MappedPorts() const;
 
     // n of "COMn" (1..255, plain decimal), 0 for any other name.
     static int PortNumber(const std::string& portName);
+    static bool IsDecimalDigits(const std::string& text);
+    static constexpr int kLastPort = 255;
 
 private:
     ini::Profile m_settings;

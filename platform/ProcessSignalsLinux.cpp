@@ -42,4 +42,8 @@ void CatchStopSignals() {
     ::signal(SIGPIPE, SIG_IGN);
 }
 
+void RequestStop() {
+    if (g_stopSignal == 0) g_stopSignal = SIGINT;
+}
+
 bool StopRequested() { return g_stopSignal != 0; }

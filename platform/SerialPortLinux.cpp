@@ -159,7 +159,11 @@ bool SerialPort::Close() {
     return ::close(fd) == 0 && restored;
 }
 
-ssize_t SerialPort::Read(uint8_t* dest, size_t maxCount) {
+bool SerialPort::IsOpen() const { return m_fd >= 0; }
+
+int SerialPort::Fd() const { return m_fd; }
+
+long SerialPort::Read(uint8_t* dest, size_t maxCount) {
     size_t total = 0;
     while (total < maxCount) {
         ssize_t n = ::read(m_fd, dest + total, maxCount - total);
@@ -172,7 +176,18 @@ ssize_t SerialPort::Read(uint8_t* dest, size_t maxCount) {
         if (n == 0) break;
         total += static_cast<size_t>(n);
     }
-    return static_cast<ssize_t>(total);
+    return static_cast<long>(total);
+}
+
+bool SerialPort::WaitReadable(int timeoutMs) const {
+    pollfd p{m_fd, POLLIN, 0};
+    const int ready = poll(&p, 1, timeoutMs);
+    // Data, the deadline or a signal ends the wait. A hung-up line reports
+    // itself at once and for ever, so then the time is slept out.
+    if (ready <= 0) return false;
+    if (!(p.revents & (POLLHUP | POLLERR | POLLNVAL))) return true;
+    poll(nullptr, 0, timeoutMs);
+    return false;
 }
 
 bool SerialPort::Write(const uint8_t* bytes, size_t count, size_t* written) {

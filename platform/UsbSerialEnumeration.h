@@ -1,4 +1,4 @@
-// FTDI USB-serial ports as the kernel's serial driver presents them: each port
+// Linux: FTDI USB-serial ports as the kernel's serial driver presents them: each port
 // is a tty under <sys>/class/tty whose device is served by the ftdi_sio driver
 // (or sits on a USB device of vendor 0403); the USB device above it holds the
 // chip's serial number and product string. Both roots are parameters so that
@@ -33,7 +33,11 @@ struct SerialDeviceIdentity {
 };
 
 // Nothing when `path` leads to no existing node. Reads sysfs and the by-id
-// links only; the port is not opened.
+// links only; the port is not opened. Windows: the port "\\.\COMn" as the
+// system's device list describes it (friendly name as the product, VID:PID,
+// the serial number from the instance ID), nothing when the system lists no
+// such port. There the boards' FTDI ports are found through the D2XX library
+// instead, and EnumerateFtdiPorts finds none.
 std::optional<SerialDeviceIdentity> IdentifySerialDevice(const std::string& path,
                                                          const std::string& sysRoot = "/sys",
                                                          const std::string& devRoot = "/dev");

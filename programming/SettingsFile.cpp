@@ -8,5 +8,8 @@ std::string SettingsFilePath() {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::current_path(error);
     if (error) return kName;
-    return (folder / kName).string();
+    // UTF-8 on both systems: on Windows string() would give the ANSI code
+    // page, and a working folder named outside it would become another path.
+    const std::u8string path = (folder / kName).u8string();
+    return std::string(reinterpret_cast<const char*>(path.data()), path.size());
 }

@@ -26,6 +26,10 @@ TAVRIN_AVR_PACKAGES=(gcc-avr avr-libc binutils-avr libsimavr-dev libelf-dev)
 # dpkg-shlibdeps (dpkg-dev) after telling the programs by `file`.
 TAVRIN_PACKAGE_TOOLS=("${TAVRIN_BUILD_PACKAGES[@]}" dpkg-dev file)
 
+# scripts/build-windows: MinGW-w64 with the posix thread model (std::thread),
+# Wine to run the Windows tests, and GoogleTest's sources to build them with.
+TAVRIN_WINDOWS_PACKAGES=(cmake g++-mingw-w64-x86-64-posix wine wine64 googletest nlohmann-json3-dev)
+
 # Everything the tests need (scripts/test).
 TAVRIN_PACKAGES=(
   "${TAVRIN_PACKAGE_TOOLS[@]}"
@@ -33,6 +37,7 @@ TAVRIN_PACKAGES=(
   libgtest-dev libgmock-dev googletest
   "${TAVRIN_HEADLESS_PACKAGES[@]}" x11-utils xdotool imagemagick openbox libx11-dev libxtst-dev
   "${TAVRIN_AVR_PACKAGES[@]}" srecord simavr
+  "${TAVRIN_WINDOWS_PACKAGES[@]}"
 )
 
 # Everything the tests need, and the packages given.

@@ -109,6 +109,9 @@ bool Reap(BoardProcess& process) {
 
 }  // namespace
 
+// The children are forks: they have their port from RunChild.
+void TakeBoardFromParent(CliOptions&) {}
+
 void RunBoardProcesses(const CliOptions& options, std::vector<SetBoard>& boards, BoardSetReport& report,
                        int (*runOne)(const CliOptions&)) {
     std::vector<BoardProcess> processes = Start(options, boards, report, runOne);

@@ -1,0 +1,28 @@
+#include "link/OpenFailure.h"
+
+#include <windows.h>
+
+std::string OpenFailureReason(const std::string& device, int err) {
+    const std::string named = device + ": ";
+    switch (err) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        // A COM port opens for one handle at a time: another program has it.
+        return named + "別のプログラムがこのポートを使用しています。";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: {
+        // No port of that name: said of the entry, as on Linux.
+        const std::string prefix = "\\\\.\\";
+        return UnresolvedPortReason(device.rfind(prefix, 0) == 0 ? device.substr(prefix.size()) : device);
+    }
+    case ERROR_DEVICE_NOT_CONNECTED:
+    case ERROR_GEN_FAILURE:
+        return named + "デバイスが存在しません(取り外されましたか?)。";
+    default:
+        return named + CannotOpen(err);
+    }
+}
+
+// Windows opens a COM port for one program at a time: no other program can
+// hold it beside this one.
+std::string OtherUsersReason(const std::string&) { return {}; }
