@@ -119,7 +119,7 @@ std::string LineEndOf(const FileLines& file) {
         if (!line.ends_with('\n')) continue;
         return line.size() > 1 && line[line.size() - 2] == '\r' ? "\r\n" : "\n";
     }
-    return std::string(SystemLineEnd());
+    return std::string(kSystemLineEnd);
 }
 
 std::string_view Trim(std::string_view s) {
