@@ -1,5 +1,6 @@
 #include "platform/CodePage932.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/Utf8Sequence.h"
@@ -8,9 +9,8 @@ namespace {
 
 // Length of the character at bytes[at] by the code page's byte ranges, or 0
 // when none starts there. The ranges are checked here, not left to the
-// system: Windows reads 0x80 as U+0080 and 0xA0, 0xFD-0xFF as private-use
-// characters where glibc finds no character, and a settings file must read
-// the same on both.
+// system: Windows's table reads 0x80 as U+0080 where glibc finds no
+// character, and a settings file must read the same on both.
 size_t CharacterLength(std::string_view bytes, size_t at) {
     const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
     const uint8_t lead = byte(at);
@@ -38,19 +38,30 @@ std::string Utf8FromCodePage932(std::string_view bytes) {
     std::string utf8;
     for (size_t at = 0; at < bytes.size();) {
         const size_t length = CharacterLength(bytes, at);
-        const std::optional<std::string> character =
-            length == 0 ? std::nullopt : DecodeCodePage932(bytes.substr(at, length));
-        utf8 += character ? *character : "\xEF\xBF\xBD";
-        at += length == 0 ? 1 : length;
+        const std::string_view part = bytes.substr(at, std::max<size_t>(length, 1));
+        const std::optional<std::string> character = length == 0 ? std::nullopt : DecodeCodePage932(part);
+        utf8 += character ? *character : std::string(part);
+        at += part.size();
     }
     return utf8;
 }
 
 std::optional<std::string> CodePage932FromUtf8(std::string_view utf8) {
-    if (!IsUtf8(utf8)) return std::nullopt;
-    std::optional<std::string> bytes = EncodeCodePage932(utf8);
+    std::string bytes;
+    for (size_t at = 0; at < utf8.size();) {
+        const size_t length = Utf8PrefixLength(utf8.substr(at));
+        if (length == 0) {
+            bytes += utf8[at++];
+            continue;
+        }
+        const std::optional<std::string> run = EncodeCodePage932(utf8.substr(at, length));
+        if (!run) return std::nullopt;
+        bytes += *run;
+        at += length;
+    }
     // Only bytes that read back as the text itself are its exact form: a
-    // look-alike reads back as another character.
-    if (!bytes || Utf8FromCodePage932(*bytes) != utf8) return std::nullopt;
+    // look-alike reads back as another character, and so do bytes that were
+    // no UTF-8 but are a character of the code page.
+    if (Utf8FromCodePage932(bytes) != utf8) return std::nullopt;
     return bytes;
 }

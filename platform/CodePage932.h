@@ -17,16 +17,19 @@
 
 // The UTF-8 text of code page 932 bytes. Bytes that are no character of the
 // code page (0x80, 0xA0, 0xFD-0xFF, a lead byte without its trail byte, an
-// unassigned pair) come out as U+FFFD, one for each such byte or pair.
+// unassigned pair) have no UTF-8 form either and come out as they are: they
+// may be a Linux file name in yet another encoding.
 std::string Utf8FromCodePage932(std::string_view bytes);
 
-// The code page 932 bytes of a UTF-8 text; nothing when the text is no UTF-8
-// or holds a character that the code page has not exactly (an emoji, Hangul).
+// The code page 932 bytes of a UTF-8 text; nothing when it holds a
+// character that the code page has not exactly (an emoji, Hangul). Bytes
+// that are no UTF-8 come out as they are, unless they would read back as a
+// character of the code page: then nothing, too.
 std::optional<std::string> CodePage932FromUtf8(std::string_view utf8);
 
 // Each system's converter (glibc's iconv, or Windows's own table), under
 // the two above, which keep to the byte ranges above and check that the
-// bytes written read back as the text itself.
+// bytes made read back as the text itself.
 //
 // The UTF-8 text of bytes that are whole characters by those ranges, or
 // nothing when a pair is not one that the code page assigns.

@@ -12,5 +12,9 @@
 // holds more than `maxBytes` bytes.
 std::optional<std::string> ReadFileText(const std::string& path, size_t maxBytes);
 
-// The line end of the system's own text files: CR LF on Windows, LF on Linux.
-std::string_view SystemLineEnd();
+// The line end of the system's own text files.
+#ifdef _WIN32
+inline constexpr std::string_view kSystemLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kSystemLineEnd = "\n";
+#endif

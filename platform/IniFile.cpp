@@ -79,31 +79,36 @@ bool ReadLines(const std::string& path, FileLines& out) {
     return true;
 }
 
-// The bytes of the file in code page 932: the untouched lines as they were,
-// the others converted; nothing when a line has no exact form there.
-std::optional<std::string> CodePage932Bytes(const FileLines& file) {
+// The bytes of the file in its own encoding: the untouched lines as they
+// were, the others converted to code page 932 in a file in it; nothing when
+// a line has no exact form there. Bytes of a value that are no UTF-8 (a
+// Linux file name in another encoding) are written as they are.
+std::optional<std::string> BytesInItsEncoding(const FileLines& file) {
     std::string out;
     for (size_t i = 0; i < file.text.size(); ++i) {
-        std::optional<std::string> line = file.bytes[i] ? file.bytes[i] : CodePage932FromUtf8(file.text[i]);
+        std::optional<std::string> line = file.bytes[i];
+        if (!line) line = file.encoding == Encoding::Utf8 ? file.text[i] : CodePage932FromUtf8(file.text[i]);
         if (!line) return std::nullopt;
         out += *line;
     }
     return out;
 }
 
-// The bytes that a rewrite puts in the file: in the encoding that it had.
+// The bytes that a write puts in the file: in the encoding that it had, as
+// long as they read back as the lines meant. Else the whole file is written
+// as UTF-8, rather than a value being lost or written as '?' or a
+// look-alike: when a value has no form in code page 932 (an emoji, a Hangul
+// path; the older program then reads the file's non-ASCII text wrongly), or
+// when bytes that are no UTF-8 would make other text read as code page 932.
+// Bytes that are no UTF-8 (left from the code page, or in a value) then
+// become U+FFFD: the file must read as UTF-8 again.
 std::string BytesOf(const FileLines& file) {
-    if (file.encoding == Encoding::CodePage932) {
-        if (std::optional<std::string> bytes = CodePage932Bytes(file)) return *bytes;
-        // A value that code page 932 does not hold (an emoji, a Hangul path)
-        // turns the whole file into UTF-8, rather than being lost or written
-        // as '?'. Every value stays whole; bytes that were no character of
-        // the code page become U+FFFD; a program that reads the file as code
-        // page 932 reads its non-ASCII text wrongly from then on.
-    }
+    const std::optional<std::string> bytes = BytesInItsEncoding(file);
+    if (bytes && LinesOf(*bytes).text == file.text) return *bytes;
     std::string out;
     for (size_t i = 0; i < file.text.size(); ++i)
-        out += file.encoding == Encoding::Utf8 && file.bytes[i] ? *file.bytes[i] : file.text[i];
+        out += file.encoding == Encoding::Utf8 && file.bytes[i] ? *file.bytes[i]
+                                                                : WithReplacementCharacters(file.text[i]);
     return out;
 }
 
@@ -114,7 +119,7 @@ std::string LineEndOf(const FileLines& file) {
         if (!line.ends_with('\n')) continue;
         return line.size() > 1 && line[line.size() - 2] == '\r' ? "\r\n" : "\n";
     }
-    return std::string(SystemLineEnd());
+    return std::string(kSystemLineEnd);
 }
 
 std::string_view Trim(std::string_view s) {
@@ -200,10 +205,9 @@ bool FindValue(const Lines& lines, const std::string& section, const std::string
 // Replaces the key's value in place, or adds the key to the end of its
 // section's keys, or adds the section at the end of the file.
 void SetValue(FileLines& file, const std::string& section, const std::string& key, const std::string& value) {
-    // A value that would not read back as written is stored empty: a line
-    // break would end the line early and could forge keys of its own, and
-    // bytes that are no UTF-8 would make the file read as code page 932.
-    const std::string safe = value.find_first_of("\r\n") == std::string::npos && IsUtf8(value) ? value : "";
+    // A line break inside a value would end the line early and could forge
+    // keys of its own: such a value is stored empty.
+    const std::string safe = value.find_first_of("\r\n") == std::string::npos ? value : "";
     const std::string eol = LineEndOf(file);
 
     const Lines& lines = file.text;

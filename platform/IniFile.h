@@ -8,9 +8,13 @@
 // stays so, without a byte order mark (one that Notepad put there stays).
 // Any other file is code page 932, as older Windows programs wrote it: its
 // values read as UTF-8, and a write keeps it in code page 932, untouched
-// lines byte for byte, unless a value has no exact form there (an emoji,
-// Hangul): the whole file is then written as UTF-8, every value whole, and
-// bytes that were no character of the code page become U+FFFD.
+// lines byte for byte. Bytes that are no character of the code page read
+// and stay as they are, and so do bytes of a value that are no UTF-8 (a
+// Linux file name in another encoding). A write whose file would not read
+// back as written (a value with no exact form in code page 932, such as an
+// emoji or Hangul; bytes that are no UTF-8 which would make the file's other
+// text read as code page 932) writes the whole file as UTF-8 instead, with
+// U+FFFD for the bytes that are no UTF-8.
 //
 // Line ends: each line keeps its own; added lines take the file's first one,
 // or, in a file that has none yet, CR LF on Windows and LF on Linux.
@@ -58,10 +62,9 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
                                     const std::string& def, const std::string& path);
 
 // Replaces the key's value in place, or appends the key to its section, or
-// appends the section. A value with a line break, or with bytes that are no
-// UTF-8, is stored empty: it would not read back as written. Returns false,
-// changing nothing, when the file cannot or may not be written, or would
-// pass the size that reading accepts.
+// appends the section. A value with a line break is stored empty: it would
+// end the line early. Returns false, changing nothing, when the file cannot
+// or may not be written, or would pass the size that reading accepts.
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const std::string& value, const std::string& path);
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Length of the well-formed UTF-8 sequence of two to four bytes at text[at],
@@ -13,8 +14,15 @@
 // an overlong form, a surrogate, a cut sequence, anything above U+10FFFF).
 size_t Utf8SequenceLength(std::string_view text, size_t at);
 
+// Length of the longest start of the text whose every byte is ASCII or part
+// of a well-formed sequence.
+size_t Utf8PrefixLength(std::string_view text);
+
 // True when every byte is ASCII or part of a well-formed sequence.
 bool IsUtf8(std::string_view text);
+
+// The text with U+FFFD in place of each byte that is neither.
+std::string WithReplacementCharacters(std::string_view text);
 
 // U+0080 to U+009F, the C1 controls: a terminal may take U+009B as the start
 // of a control sequence, as it takes ESC [.

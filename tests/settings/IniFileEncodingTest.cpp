@@ -125,10 +125,20 @@ const EncodingCase kEncodings[] = {
     {"ByteOrderMarkStays", "\xEF\xBB\xBF[S]\r\nA=1\r\n", "S", "A", "2", "\xEF\xBB\xBF[S]\r\nA=2\r\n", "2"},
     {"ByteOrderMarkAloneTakesASection", "\xEF\xBB\xBF", "S", "A", "2",
      WithLineEnds("\xEF\xBB\xBF[S]\nA=2\n", kSystemLineEnds), "2"},
-    // Callers give UTF-8: other bytes would read back as something else.
-    {"ValueThatIsNoUtf8IsStoredEmpty", "[S]\r\nA=1\r\n", "S", "A", "caf\xE9.hex", "[S]\r\nA=\r\n", ""},
-    {"CodePage932BytesAsAValueAreStoredEmpty", kOld932, "Setting", "FlashFile", "\x83\x5c.hex",
-     Replaced(kOld932, kFlash932, "FlashFile="), ""},
+    // A Linux file name in another encoding (Latin-1 here) is kept as its
+    // bytes while the file reads back as written...
+    {"NameInAnotherEncodingStaysAsItIs", "[S]\r\nA=1\r\n", "S", "A", "/tmp/caf\xE9.hex",
+     "[S]\r\nA=/tmp/caf\xE9.hex\r\n", "/tmp/caf\xE9.hex"},
+    {"NameInAnotherEncodingWrittenAgainStaysAsItIs", "[S]\r\nA=/tmp/b\xFCro.hex\r\n", "S", "A",
+     "/tmp/b\xFCro.hex", "[S]\r\nA=/tmp/b\xFCro.hex\r\n", "/tmp/b\xFCro.hex"},
+    {"NameInAnotherEncodingStaysAsItIsInACodePage932File", kOld932, "Setting", "FlashFile", "/tmp/caf\xE9.hex",
+     Replaced(kOld932, kFlash932, "FlashFile=/tmp/caf\xE9.hex"), "/tmp/caf\xE9.hex"},
+    // ...but not where its bytes would make UTF-8 text read as code page
+    // 932, or are a character of it themselves (E9 74).
+    {"NameInAnotherEncodingAmongUtf8Text", "[S]\r\nJ=ソ\r\nA=1\r\n", "S", "A", "/tmp/caf\xE9.hex",
+     "[S]\r\nJ=ソ\r\nA=/tmp/caf\uFFFD.hex\r\n", "/tmp/caf\uFFFD.hex"},
+    {"NameInAnotherEncodingThatReadsAsCodePage932", "[S]\r\nA=1\r\n", "S", "A", "/tmp/\xE9t\xE9.hex",
+     "[S]\r\nA=/tmp/\uFFFDt\uFFFD.hex\r\n", "/tmp/\uFFFDt\uFFFD.hex"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, WrittenEncoding, ::testing::ValuesIn(kEncodings),
@@ -138,22 +148,20 @@ INSTANTIATE_TEST_SUITE_P(Files, WrittenEncoding, ::testing::ValuesIn(kEncodings)
 struct BrokenCase {
     const char* name;
     std::string bytes;
-    // What the value reads as: U+FFFD for each broken byte or pair.
-    std::string reads;
     // The bytes end the file, without a line end.
     bool last;
 };
 
 class BrokenBytes : public ::testing::TestWithParam<BrokenCase> {};
 
-// They read as U+FFFD, the rest of the file reads as it is, and writes to
-// other keys leave them byte for byte.
-TEST_P(BrokenBytes, ReadAsReplacementCharactersAndStayAsTheyWere) {
+// They have no UTF-8 form and read as they are, the rest of the file reads
+// as it is, and writes to other keys leave them byte for byte.
+TEST_P(BrokenBytes, ReadAndStayAsTheyAre) {
     const auto& row = GetParam();
     TempDir dir;
     const std::string before = "[S]\r\nJ=\x83\x5c\r\nK=1\r\nA=" + row.bytes + (row.last ? "" : "\r\n");
     const std::string path = dir.Write("Kelvane.ini", before);
-    EXPECT_EQ(GetPrivateProfileString("S", "A", "dflt", path), row.reads);
+    EXPECT_EQ(GetPrivateProfileString("S", "A", "dflt", path), row.bytes);
     EXPECT_EQ(GetPrivateProfileString("S", "J", "dflt", path), "ソ");
 
     ASSERT_TRUE(WritePrivateProfileString("S", "K", "2", path));
@@ -161,17 +169,18 @@ TEST_P(BrokenBytes, ReadAsReplacementCharactersAndStayAsTheyWere) {
     EXPECT_EQ(TempDir::Read(path), changed);
     ASSERT_TRUE(WritePrivateProfileString("S", "N", "\xE6\x96\xB0", path));  // 新, 90 56
     EXPECT_EQ(TempDir::Read(path), changed + (row.last ? "\r\n" : "") + "N=\x90\x56\r\n");
-    EXPECT_EQ(GetPrivateProfileString("S", "A", "dflt", path), row.reads);
+    EXPECT_EQ(GetPrivateProfileString("S", "A", "dflt", path), row.bytes);
+    EXPECT_EQ(GetPrivateProfileString("S", "J", "dflt", path), "ソ");
 }
 
 const BrokenCase kBroken[] = {
-    {"LoneByte80", "x\x80y", "x\uFFFDy", false},
-    {"ByteA0", "\xA0", "\uFFFD", false},
-    {"ByteFF", "\xFF", "\uFFFD", false},
-    {"LeadByteBeforeTheLineEnd", "\x83", "\uFFFD", false},
-    {"LeadByteBeforeAsciiBelowTheTrailRange", "\x83!", "\uFFFD!", false},
-    {"UnassignedPair", "\x85\x40", "\uFFFD", false},
-    {"LeadByteCutByTheEndOfTheFile", "\x83", "\uFFFD", true},
+    {"LoneByte80", "x\x80y", false},
+    {"ByteA0", "\xA0", false},
+    {"ByteFF", "\xFF", false},
+    {"LeadByteBeforeTheLineEnd", "\x83", false},
+    {"LeadByteBeforeAsciiBelowTheTrailRange", "\x83!", false},
+    {"UnassignedPair", "\x85\x40", false},
+    {"LeadByteCutByTheEndOfTheFile", "\x83", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, BrokenBytes, ::testing::ValuesIn(kBroken),

@@ -150,15 +150,16 @@ std::map<std::string, std::string> FolderState(const TempDir& dir) {
     return state;
 }
 
-struct PortableRefusedCase {
+struct RefusedCase {
     const char* name;
-    // Makes the settings file in `dir`.
+    // Makes the settings file in `dir`; empty when the case cannot be set
+    // up here (a file of another owner needs root).
     std::string (*make)(const TempDir& dir);
     // What the key reads as: the value when the file is readable, else the default.
     const char* reads;
 };
 
-class RefusedFile : public ::testing::TestWithParam<PortableRefusedCase> {};
+class RefusedFile : public ::testing::TestWithParam<RefusedCase> {};
 
 // Nothing at the path, behind it or beside it changes.
 TEST_P(RefusedFile, IsNotReplaced) {
@@ -176,7 +177,7 @@ TEST_P(RefusedFile, IsNotReplaced) {
                                  ignored);
 }
 
-const PortableRefusedCase kPortableRefused[] = {
+const RefusedCase kPortableRefused[] = {
     // chmod a-w on Linux, the read-only attribute on Windows.
     {"ReadOnlyFile",
      [](const TempDir& dir) {
@@ -291,15 +292,6 @@ Snapshot Take(const std::string& path) {
     if (S_ISLNK(shot.entry.st_mode)) shot.link = std::filesystem::read_symlink(path);
     return shot;
 }
-
-struct RefusedCase {
-    const char* name;
-    // Makes the settings file in `dir`; empty when the case cannot be set
-    // up here (a file of another owner needs root).
-    std::string (*make)(const TempDir& dir);
-    // What the key reads as: the value when the file is readable, else the default.
-    const char* reads;
-};
 
 class RefusedLinuxFile : public ::testing::TestWithParam<RefusedCase> {};
 
