@@ -5,9 +5,10 @@
 //
 // Device n is the n-th entry: its chip's serial number, its description and
 // the COM port behind it (FakeFtdiBoards.h sets it). The variable is read at
-// every FT_ListDevices and FT_OpenEx, so a test may change it between calls. Only what the program's
-// loader (link/ftd2xxWindows.cpp) calls is here, with the types it calls
-// them with; ftd2xx.def exports them under the library's names.
+// every FT_ListDevices and FT_OpenEx, so a test may change it between calls.
+// Only what the program's loader (link/ftd2xxWindows.cpp) calls is here,
+// with the types it calls them with; ftd2xx.def exports them under the
+// library's names.
 #include <windows.h>
 
 #include <cstdint>
