@@ -48,9 +48,11 @@ void HumanOutput::ClearBar() {
 }
 
 void HumanOutput::Entry(int, const DeviceEntry& entry, const EntryDevice& device) {
-    if (device.path)
-        std::fprintf(m_out, "%-16s %s\n", ForTerminal(entry.text).c_str(),
-                     ForTerminal(DescribeEntryDevice(device)).c_str());
+    // A board is listed even without a device path: on Windows the chip
+    // maker's library opens it by its description, and names no path.
+    if (!device.path && entry.item == 0) return;
+    const std::string where = device.path ? DescribeEntryDevice(device) : "FTDI D2XX";
+    std::fprintf(m_out, "%-16s %s\n", ForTerminal(entry.text).c_str(), ForTerminal(where).c_str());
 }
 
 void HumanOutput::Image(const ImageSummary& s) {

@@ -88,6 +88,8 @@ TEST_F(CliDetectWithD2xx, ListsTheBoardItsLibraryFindsWithoutTheNote) {
     const CliRun human = Detect({"detect"});
     EXPECT_EQ(human.status, 0);
     EXPECT_EQ(human.err, "") << "no note";
+    // The library names no device path; the board is listed all the same.
+    EXPECT_EQ(human.out.rfind("ZQ-KV mega328    FTDI D2XX\n", 0), 0u) << human.out;
 }
 
 // Two boards of one model share their serial number: they are told apart by
