@@ -91,7 +91,7 @@ bool Drain(std::vector<Stream> streams, Clock::time_point deadline, Watch& watch
 
 CliRun RunCli(const CliCall& call) {
     std::vector<std::string> arguments = call.runThrough;
-    arguments.push_back(TAVRIN_CLI_PATH);
+    arguments.push_back(call.program.empty() ? TAVRIN_CLI_PATH : call.program);
     arguments.insert(arguments.end(), call.args.begin(), call.args.end());
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());

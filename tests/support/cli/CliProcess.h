@@ -1,5 +1,6 @@
 // Runs the built tavrin-cli as a child process, as a shell or a Makefile
-// would, and collects its exit status and what it wrote.
+// would, and collects its exit status and what it wrote. Another build of it
+// (the Windows one, under Wine) runs the same way through `program`.
 #pragma once
 
 #include <string>
@@ -31,6 +32,9 @@ struct CliCall {
     // The program and arguments that run tavrin-cli (e.g. setpriv and its
     // options; looked up in PATH); empty: tavrin-cli is started itself.
     std::vector<std::string> runThrough = {};
+    // The command-line program run (after `runThrough`); empty: the Linux
+    // tavrin-cli of this build.
+    std::string program = {};
     // Standard input is opened from this path (read and write), e.g. a tty
     // that `setsid --ctty` makes the controlling terminal; empty: /dev/null.
     std::string input = {};
