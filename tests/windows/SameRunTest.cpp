@@ -44,6 +44,14 @@ const Case kCases[] = {
     {"SilentBoard", {"--silent-at", "1"}, {"flash", kFlash}},
     {"WrongIdentity", {"--identity", "XX123456\\r\\n"}, {"flash", kFlash}},
     {"VerifyError", {"--verify-error-page", kPageInFile}, {"flash", kFlash, "--erase", "page"}},
+    // Reply bytes counted from 1, the identity taking 1 to 10: replies of a
+    // page that no page asked for, right after the identity, must not be
+    // taken for the next page's.
+    {"StrayReplies", {"--noise-after", "10:BB\\x80", "--verify-error-page", kPageInFile},
+     {"flash", kFlash, "--erase", "page"}},
+    // The first page's first piece is acknowledged, its second never: the
+    // wait for it runs out in the middle of the run.
+    {"SilentMidPage", {"--silent-at", "12"}, {"flash", kFlash, "--erase", "page"}},
     // The board closes its line once the identification is answered: the
     // first page finds it gone.
     {"PulledLine", {"--close-after", "1"}, {"flash", kFlash, "--erase", "page"}},
