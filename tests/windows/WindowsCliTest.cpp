@@ -3,35 +3,24 @@
 // Ctrl-C in the middle of a run.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
-#include <algorithm>
 #include <filesystem>
 
 #include "tests/support/HexText.h"
-#include "tests/support/SameMemory.h"
 #include "tests/support/cli/CliEvents.h"
+#include "tests/support/cli/InterruptedFlash.h"
 #include "tests/support/wine/WineCli.h"
 #include "tests/windows/TwinRun.h"
 
-namespace {
-
-std::vector<uint8_t> FileImage() {
-    const std::string bytes = TempDir::Read(Fixture("blink.hex.fillff.bin"));
-    return {bytes.begin(), bytes.end()};
-}
-
-}  // namespace
-
 TEST(WindowsCli, ProgramsAFileInAFolderNamedInJapanese) {
-    BoardRun board("mega88");
-    ComLease com;
-    com.PointAt(board.board.PtyPath());
-    std::filesystem::create_directory(board.dir.Path() / "ファームウェア");
-    const std::string file = board.dir.Write("ファームウェア/テスト.hex", TempDir::Read(Fixture("blink.hex")));
     // Named from the working folder, and by its whole Linux path, which Wine
-    // finds on drive Z:.
-    for (const std::string& name : {std::string("ファームウェア/テスト.hex"), file}) {
+    // finds on drive Z:; each on a fresh board.
+    for (const bool whole : {false, true}) {
+        BoardRun board("mega88");
+        ComLease com;
+        com.PointAt(board.board.PtyPath());
+        std::filesystem::create_directory(board.dir.Path() / "ファームウェア");
+        const std::string path = board.dir.Write("ファームウェア/テスト.hex", TempDir::Read(Fixture("blink.hex")));
+        const std::string name = whole ? path : "ファームウェア/テスト.hex";
         SCOPED_TRACE(name);
         const CliRun run =
             RunWindowsCli({{"flash", name, "--port", com.Name(), "--erase", "page", "--json"}, board.dir.Path(), false});
@@ -39,9 +28,7 @@ TEST(WindowsCli, ProgramsAFileInAFolderNamedInJapanese) {
         const std::vector<JsonValue> events = JsonEvents(run.out);
         EXPECT_EQ(MessageCodes(events), std::vector<std::string>{"done"});
         EXPECT_TRUE(ResultOk(events));
-        std::vector<uint8_t> flash = board.board.Flash();
-        flash.resize(FileImage().size());
-        EXPECT_TRUE(SameMemory(flash, FileImage()));
+        ExpectBlinkWrittenBelow(board, static_cast<uint32_t>(BlinkImage().size()));
     }
 }
 
@@ -69,36 +56,10 @@ TEST(WindowsCli, RefusesBadInputInTheLinuxProgramsWords) {
 }
 
 TEST(WindowsCli, CtrlCFinishesThePageInFlightAndLeavesTheBoardReady) {
-    BoardRun board("mega328", {"--line-rate"});
+    BoardRun board = InterruptedFlashBoard();
     ComLease com;
     com.PointAt(board.board.PtyPath());
-    CliCall call{{"flash", Fixture("blink.hex"), "--port", com.Name(), "--erase", "page", "--json"},
-                 board.dir.Path(), false};
-    // Wine hands SIGINT to the program as the console's Ctrl-C event.
-    call.signal = SIGINT;
-    call.signalAfter = "\"event\":\"progress\"";
-    call.signalDelayMs = 30;  // a page takes about 80 ms at line rate: mostly lands inside one
-    const CliRun run = RunWindowsCli(call);
-    EXPECT_EQ(run.status, 1) << run.err;
-    const std::vector<JsonValue> events = JsonEvents(run.out);
-    EXPECT_EQ(MessageLines(events), std::vector<std::string>{"warning:中断しました。"});
-    EXPECT_EQ(MessageCodes(events), std::vector<std::string>{"interrupted"});
-    const JsonValue result = ResultEvent(events);
-    ASSERT_TRUE(result.is_object());
-    EXPECT_FALSE(result.at("ok").get<bool>());
-    EXPECT_EQ(result.at("stage").get<std::string>(), "interrupted");
-    const int64_t stoppedAt = Integer(result.at("address"));
-    EXPECT_GT(stoppedAt, 0);
-    EXPECT_EQ(stoppedAt % 128, 0);
-    std::vector<uint8_t> expected = FileImage();
-    std::fill(expected.begin() + std::min<int64_t>(stoppedAt, static_cast<int64_t>(expected.size())), expected.end(),
-              0xFF);
-    std::vector<uint8_t> flash = board.board.Flash();
-    flash.resize(expected.size());
-    EXPECT_TRUE(SameMemory(flash, expected));
-
-    // The boot loader was left between commands: it answers at once.
-    EXPECT_EQ(board.host.IdentifyDevice(), 1);
-    EXPECT_TRUE(board.host.messages.empty());
-    board.host.m_link.Close();
+    // Wine hands the program's process SIGINT as the console's Ctrl-C event.
+    const CliRun run = RunWindowsCli(InterruptedFlashCall(board, com.Name()));
+    ExpectInterruptedBetweenPages(run, board);
 }
