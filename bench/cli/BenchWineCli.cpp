@@ -16,14 +16,10 @@
 // Build the Windows programs first (scripts/build-windows); run it on an idle
 // machine: the wineserver's figure is all of its work, whoever asked for it.
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -31,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/MeasuredRun.h"
 #include "bench/support/QuietBoard.h"
 #include "bench/support/WireLimit.h"
 #include "tests/support/HexText.h"
@@ -40,8 +37,6 @@
 #include "tests/support/wine/WineCli.h"
 
 namespace {
-
-double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
 
 // The CPU seconds each process of the Wine prefix has used so far, by
 // process id; the wineserver's under id 0.
@@ -71,46 +66,29 @@ std::map<pid_t, double> PrefixCpu() {
             if (number == 14) user = std::stoull(field);
             if (number == 15) system = std::stoull(field);
         }
+        // Wine's own programs go by their .exe names; the benchmark and its
+        // boards may carry the variable too.
         std::ifstream comm(folder + "/comm");
         std::string name;
         std::getline(comm, name);
-        cpu[name.rfind("wineserver", 0) == 0 ? 0 : pid] += (user + system) / tick;
+        const double seconds = static_cast<double>(user + system) / tick;
+        if (name.rfind("wineserver", 0) == 0) cpu[0] += seconds;
+        else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0) cpu[pid] += seconds;
     }
     if (proc) ::closedir(proc);
     return cpu;
 }
 
-struct Measure {
-    double wall = 0, cpu = 0;     // the program's process
+struct Measure : MeasuredRun {
     double server = 0, rest = 0;  // under Wine: the wineserver, the prefix's other processes
-    int status = -1;
 };
 
-// Runs `argv` with its output thrown away and its working folder "/" (no
-// settings file), and measures it.
-Measure Run(std::vector<std::string> args, bool underWine) {
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
+// Runs `args` (RunMeasured), and under Wine also takes what the prefix's
+// processes spent meanwhile.
+Measure Run(const std::vector<std::string>& args, bool underWine) {
     const std::map<pid_t, double> before = underWine ? PrefixCpu() : std::map<pid_t, double>{};
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_RDWR);
-        ::dup2(null, 0);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        if (::chdir("/") != 0) ::_exit(126);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
     Measure m;
-    rusage usage{};
-    int status = 0;
-    ::wait4(pid, &status, 0, &usage);
-    m.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    m.cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-    m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    static_cast<MeasuredRun&>(m) = RunMeasured(args);
     if (underWine) {
         for (const auto& [id, seconds] : PrefixCpu()) {
             const auto was = before.find(id);
@@ -121,8 +99,7 @@ Measure Run(std::vector<std::string> args, bool underWine) {
     return m;
 }
 
-// The command line, run by the Linux program or by the Windows one under Wine
-// with `port` (a pty path, or COMn that a lease leads to the board).
+// tavrin-cli with `args`: the Linux program, or the Windows one under Wine.
 Measure RunCommand(bool underWine, std::vector<std::string> args) {
     std::vector<std::string> command;
     if (underWine) {
