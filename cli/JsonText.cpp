@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "cli/Utf8Sequence.h"
+#include "platform/Utf8Sequence.h"
 
 namespace {
 

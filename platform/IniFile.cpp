@@ -1,17 +1,15 @@
 #include "platform/IniFile.h"
 
-#include <cerrno>
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "platform/CodePage932.h"
+#include "platform/FileReplace.h"
 #include "platform/FileText.h"
+#include "platform/Utf8Sequence.h"
 
 namespace ini {
 namespace {
@@ -21,31 +19,107 @@ namespace {
 // memory nor be replaced by a few keys.
 constexpr size_t kMaxFileBytes = 1 << 20;
 
-// The lines of a file, each with its own line end ("\n", "\r\n", or none
-// for a last line without one), so that a rewrite keeps the file as it was
-// wherever no key changes. The lookups trim the ends away with the blanks.
-using FileLines = std::vector<std::string>;
+enum class Encoding { Utf8, CodePage932 };
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A settings file as the lookups read it and as a rewrite keeps it.
+struct FileLines {
+    Encoding encoding = Encoding::Utf8;
+    // Each line in UTF-8 with its own line end ("\n", "\r\n", or none for
+    // a last line without one); the lookups trim the ends away with the blanks.
+    std::vector<std::string> text;
+    // The file's own bytes of each line that no write has changed, which a
+    // rewrite keeps byte for byte; nothing for a line changed or added.
+    std::vector<std::optional<std::string>> bytes;
+
+    void Replace(size_t i, std::string line) {
+        text[i] = std::move(line);
+        bytes[i].reset();
+    }
+    void Insert(size_t at, std::string line) {
+        text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), std::nullopt);
+    }
+    void Append(std::string line) { Insert(text.size(), std::move(line)); }
+    // A last line without a line end gets one before lines follow it (a
+    // line that is only a byte order mark needs none).
+    void EndLastLine(std::string_view eol) {
+        if (text.empty() || text.back().empty() || text.back().back() == '\n') return;
+        text.back() += eol;
+        if (bytes.back()) *bytes.back() += eol;
+    }
+};
+
+// The lines of a file's bytes: UTF-8 when they all are, else code page 932.
+// Both keep LF and CR as they are, so the lines are found in the bytes.
+FileLines LinesOf(std::string_view bytes) {
+    FileLines file;
+    file.encoding = IsUtf8(bytes) ? Encoding::Utf8 : Encoding::CodePage932;
+    for (size_t start = 0; start < bytes.size();) {
+        const size_t lf = bytes.find('\n', start);
+        const size_t end = lf == std::string_view::npos ? bytes.size() : lf + 1;
+        const std::string_view line = bytes.substr(start, end - start);
+        file.bytes.emplace_back(line);
+        file.text.push_back(file.encoding == Encoding::Utf8 ? std::string(line) : Utf8FromCodePage932(line));
+        start = end;
+    }
+    // Notepad starts a UTF-8 file with a byte order mark: the first section
+    // reads without it, and a rewrite keeps it.
+    if (file.encoding == Encoding::Utf8 && !file.text.empty() && file.text[0].starts_with(kByteOrderMark))
+        file.text[0].erase(0, kByteOrderMark.size());
+    return file;
+}
 
 // The file's lines; false when it is missing or no settings file.
 bool ReadLines(const std::string& path, FileLines& out) {
-    const std::optional<std::string> text = ReadFileText(path, kMaxFileBytes);
-    if (!text) return false;
-    for (size_t start = 0; start < text->size();) {
-        const size_t lf = text->find('\n', start);
-        const size_t end = lf == std::string::npos ? text->size() : lf + 1;
-        out.push_back(text->substr(start, end - start));
-        start = end;
-    }
+    const std::optional<std::string> bytes = ReadFileText(path, kMaxFileBytes);
+    if (!bytes) return false;
+    out = LinesOf(*bytes);
     return true;
 }
 
-// The line end that added lines take: the file's first one, LF for a new file.
+// The bytes of the file in its own encoding: the untouched lines as they
+// were, the others converted to code page 932 in a file in it; nothing when
+// a line has no exact form there. Bytes of a value that are no UTF-8 (a
+// Linux file name in another encoding) are written as they are.
+std::optional<std::string> BytesInItsEncoding(const FileLines& file) {
+    std::string out;
+    for (size_t i = 0; i < file.text.size(); ++i) {
+        std::optional<std::string> line = file.bytes[i];
+        if (!line) line = file.encoding == Encoding::Utf8 ? file.text[i] : CodePage932FromUtf8(file.text[i]);
+        if (!line) return std::nullopt;
+        out += *line;
+    }
+    return out;
+}
+
+// The bytes that a write puts in the file: in the encoding that it had, as
+// long as they read back as the lines meant. Else the whole file is written
+// as UTF-8, rather than a value being lost or written as '?' or a
+// look-alike: when a value has no form in code page 932 (an emoji, a Hangul
+// path; the older program then reads the file's non-ASCII text wrongly), or
+// when bytes that are no UTF-8 would make other text read as code page 932.
+// Bytes that are no UTF-8 (left from the code page, or in a value) then
+// become U+FFFD: the file must read as UTF-8 again.
+std::string BytesOf(const FileLines& file) {
+    const std::optional<std::string> bytes = BytesInItsEncoding(file);
+    if (bytes && LinesOf(*bytes).text == file.text) return *bytes;
+    std::string out;
+    for (size_t i = 0; i < file.text.size(); ++i)
+        out += file.encoding == Encoding::Utf8 && file.bytes[i] ? *file.bytes[i]
+                                                                : WithReplacementCharacters(file.text[i]);
+    return out;
+}
+
+// The line end that added lines take: the file's first one, or the system's
+// for a file that has none yet.
 std::string LineEndOf(const FileLines& file) {
-    for (const std::string& line : file) {
-        if (line.back() != '\n') continue;
+    for (const std::string& line : file.text) {
+        if (!line.ends_with('\n')) continue;
         return line.size() > 1 && line[line.size() - 2] == '\r' ? "\r\n" : "\n";
     }
-    return "\n";
+    return std::string(kSystemLineEnd);
 }
 
 std::string_view Trim(std::string_view s) {
@@ -95,27 +169,29 @@ struct SectionSpan {
     size_t end = 0;
 };
 
-SectionSpan FindSection(const FileLines& file, const std::string& section) {
+using Lines = std::vector<std::string>;
+
+SectionSpan FindSection(const Lines& lines, const std::string& section) {
     SectionSpan span;
-    for (size_t i = 0; i < file.size(); ++i) {
+    for (size_t i = 0; i < lines.size(); ++i) {
         std::string_view name;
-        if (!SectionName(file[i], name)) continue;
+        if (!SectionName(lines[i], name)) continue;
         if (span.header != std::string::npos) {
             span.end = i;
             return span;
         }
         if (EqualNoCase(name, section)) span.header = i;
     }
-    span.end = file.size();
+    span.end = lines.size();
     return span;
 }
 
-bool FindValue(const FileLines& file, const std::string& section, const std::string& key, std::string& value) {
-    SectionSpan span = FindSection(file, section);
+bool FindValue(const Lines& lines, const std::string& section, const std::string& key, std::string& value) {
+    SectionSpan span = FindSection(lines, section);
     if (span.header == std::string::npos) return false;
     for (size_t i = span.header + 1; i < span.end; ++i) {
         std::string_view k, v;
-        if (KeyValue(file[i], k, v) && EqualNoCase(k, key)) {
+        if (KeyValue(lines[i], k, v) && EqualNoCase(k, key)) {
             // A value written in matching quotes reads without them.
             if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
                 v = v.substr(1, v.size() - 2);
@@ -126,83 +202,6 @@ bool FindValue(const FileLines& file, const std::string& section, const std::str
     return false;
 }
 
-// The file that a write replaces: the settings file itself, or the file its
-// symbolic link leads to, so that the link stays.
-struct Target {
-    std::string path;
-    bool exists = false;
-    struct stat st {};
-};
-
-// False when the file must not be replaced: no regular file, too large, not
-// the user's own, read-only, or a link that leads nowhere (a dangling link
-// could point into another user's folder) or that another user made (in a
-// shared folder it could lead to a file of the user's own, such as a shell's
-// start-up file, which the write would replace with settings). A link made
-// by root is the system's and is followed.
-bool FindTarget(const std::string& path, Target& target) {
-    target.path = path;
-    if (::lstat(path.c_str(), &target.st) != 0) return errno == ENOENT;
-    if (S_ISLNK(target.st.st_mode)) {
-        if (target.st.st_uid != ::geteuid() && target.st.st_uid != 0) return false;
-        std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-        if (!resolved || ::stat(resolved.get(), &target.st) != 0) return false;
-        target.path = resolved.get();
-    }
-    target.exists = true;
-    const struct stat& st = target.st;
-    return S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= kMaxFileBytes && st.st_uid == ::geteuid() &&
-           (st.st_mode & S_IWUSR) != 0;
-}
-
-// The process's file-creation mask; umask has no call that only reads it.
-mode_t CreationMask() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Gives the new file the old one's group and permission bits; a new
-// settings file gets the usual 0666 less the umask. mkstemp made it 0600.
-bool TakeOverMode(int fd, const Target& target) {
-    if (!target.exists) return ::fchmod(fd, 0666 & ~CreationMask()) == 0;
-    struct stat st {};
-    // chown clears the set-group-ID bit, so the group comes before the mode.
-    return ::fstat(fd, &st) == 0 && (st.st_gid == target.st.st_gid || ::fchown(fd, -1, target.st.st_gid) == 0) &&
-           ::fchmod(fd, target.st.st_mode & 07777) == 0;
-}
-
-// Writes the text to a fresh file beside the target and renames it over the
-// target: the rename is atomic within one folder, and mkstemp's random name
-// cannot be a link planted in advance. A text that the next read would take
-// for no settings file (past its size limit) is not written: the file keeps
-// what it had, rather than every setting being lost from then on.
-bool ReplaceFile(const Target& target, const FileLines& file) {
-    std::string text;
-    for (const std::string& line : file) text += line;
-    if (text.size() > kMaxFileBytes) return false;
-
-    std::string temp = target.path + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = TakeOverMode(fd, target) && WriteAll(fd, text) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), target.path.c_str()) == 0) return true;
-    ::unlink(temp.c_str());
-    return false;
-}
-
 // Replaces the key's value in place, or adds the key to the end of its
 // section's keys, or adds the section at the end of the file.
 void SetValue(FileLines& file, const std::string& section, const std::string& key, const std::string& value) {
@@ -210,40 +209,40 @@ void SetValue(FileLines& file, const std::string& section, const std::string& ke
     // keys of its own: such a value is stored empty.
     const std::string safe = value.find_first_of("\r\n") == std::string::npos ? value : "";
     const std::string eol = LineEndOf(file);
-    // A last line without a line end gets one before lines follow it.
-    const auto endLastLine = [&] {
-        if (!file.empty() && file.back().back() != '\n') file.back() += eol;
-    };
 
-    SectionSpan span = FindSection(file, section);
+    const Lines& lines = file.text;
+    SectionSpan span = FindSection(lines, section);
     if (span.header == std::string::npos) {
-        if (!file.empty() && !Trim(file.back()).empty()) {
-            endLastLine();
-            file.push_back(eol);
+        if (!lines.empty() && !Trim(lines.back()).empty()) {
+            file.EndLastLine(eol);
+            file.Append(eol);
         }
-        endLastLine();
-        file.push_back("[" + section + "]" + eol);
-        file.push_back(key + "=" + safe + eol);
+        file.EndLastLine(eol);
+        file.Append("[" + section + "]" + eol);
+        file.Append(key + "=" + safe + eol);
         return;
     }
     size_t insertAt = span.header + 1;
     for (size_t i = span.header + 1; i < span.end; ++i) {
         std::string_view k, v;
-        if (KeyValue(file[i], k, v) && EqualNoCase(k, key)) {
+        if (KeyValue(lines[i], k, v) && EqualNoCase(k, key)) {
             // The line keeps its own end.
-            const size_t kept = file[i].find_last_not_of("\r\n") + 1;
-            file[i] = key + "=" + safe + file[i].substr(kept);
+            const size_t kept = lines[i].find_last_not_of("\r\n") + 1;
+            file.Replace(i, key + "=" + safe + lines[i].substr(kept));
             return;
         }
-        if (!Trim(file[i]).empty()) insertAt = i + 1;
+        if (!Trim(lines[i]).empty()) insertAt = i + 1;
     }
-    if (insertAt == file.size()) endLastLine();
-    file.insert(file.begin() + static_cast<std::ptrdiff_t>(insertAt), key + "=" + safe + eol);
+    if (insertAt == lines.size()) file.EndLastLine(eol);
+    file.Insert(insertAt, key + "=" + safe + eol);
 }
 
 }  // namespace
 
-Profile::Profile(const std::string& path) { ReadLines(path, m_lines); }
+Profile::Profile(const std::string& path) {
+    FileLines file;
+    if (ReadLines(path, file)) m_lines = std::move(file.text);
+}
 
 std::string Profile::GetString(const std::string& section, const std::string& key, const std::string& def) const {
     std::string value;
@@ -254,7 +253,7 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
                          const std::string& path) {
     FileLines file;
     std::string value;
-    if (!ReadLines(path, file) || !FindValue(file, section, key, value)) return def;
+    if (!ReadLines(path, file) || !FindValue(file.text, section, key, value)) return def;
     size_t i = 0;
     bool negative = false;
     if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
@@ -279,13 +278,17 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
 
 bool WritePrivateProfileStrings(const std::string& section, const std::vector<KeyValueText>& values,
                                 const std::string& path) {
-    Target target;
-    if (!FindTarget(path, target)) return false;
-    FileLines file;
-    // A file that exists but cannot be read is not replaced by these keys.
-    if (target.exists && !ReadLines(target.path, file)) return false;
-    for (const KeyValueText& value : values) SetValue(file, section, value.key, value.value);
-    return ReplaceFile(target, file);
+    const auto change = [&](const std::optional<std::string>& current) -> std::optional<std::string> {
+        FileLines file = current ? LinesOf(*current) : FileLines{};
+        for (const KeyValueText& value : values) SetValue(file, section, value.key, value.value);
+        std::string bytes = BytesOf(file);
+        // A text that the next read would take for no settings file (past its
+        // size limit) is not written: the file keeps what it had, rather than
+        // every setting being lost from then on.
+        if (bytes.size() > kMaxFileBytes) return std::nullopt;
+        return bytes;
+    };
+    return ReplaceFileText(path, kMaxFileBytes, change);
 }
 
 }  // namespace ini

@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "tests/support/LineEnds.h"
+#include "tests/support/TempDir.h"
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <iostream>
-#include <set>
 
 #include "tests/support/Bounded.h"
-#include "tests/support/TempDir.h"
+#endif
 
 using namespace ini;
 
@@ -37,7 +43,7 @@ TEST(IniFile, MissingFileReadsDefaultsAndIsCreatedOnFirstWrite) {
     const std::string path = dir.File("new.ini");
     EXPECT_EQ(GetPrivateProfileString("S", "K", "d", path), "d");
     EXPECT_TRUE(WritePrivateProfileString("S", "K", "v", path));
-    EXPECT_EQ(TempDir::Read(path), "[S]\nK=v\n");
+    EXPECT_EQ(TempDir::Read(path), WithLineEnds("[S]\nK=v\n", kSystemLineEnds));
 }
 
 TEST(IniFile, WritingKeepsEveryOtherLineAsItStands) {
@@ -57,7 +63,7 @@ TEST(IniFile, ValueWithLineBreakIsStoredEmpty) {
     TempDir dir;
     const std::string path = dir.File("a.ini");
     ASSERT_TRUE(WritePrivateProfileString("S", "FlashFile", "/tmp/x.hex\n[S]\nPosLeft=5", path));
-    EXPECT_EQ(TempDir::Read(path), "[S]\nFlashFile=\n");
+    EXPECT_EQ(TempDir::Read(path), WithLineEnds("[S]\nFlashFile=\n", kSystemLineEnds));
     EXPECT_EQ(GetPrivateProfileInt("S", "PosLeft", -1, path), -1);
 }
 
@@ -82,7 +88,8 @@ TEST(IniFile, UnwritablePlaceFailsQuietly) {
 
 namespace {
 
-// Each line keeps its own line end; added lines take the file's first one.
+// Each line keeps its own line end; added lines take the file's first one,
+// or the system's in a file that has none yet.
 struct FormCase {
     const char* name;
     std::string before;
@@ -109,21 +116,102 @@ const FormCase kForms[] = {
     {"LastLineWithoutLineEndGetsOne", "[S]\r\nA=1", "S", "B", "[S]\r\nA=1\r\nB=v\r\n"},
     {"NewSectionInACrLfFile", "[T]\r\nX=1\r\n", "S", "K", "[T]\r\nX=1\r\n\r\n[S]\r\nK=v\r\n"},
     {"NewSectionAfterABlankLastLine", "[T]\r\nX=1\r\n  ", "S", "K", "[T]\r\nX=1\r\n  \r\n[S]\r\nK=v\r\n"},
+    {"EmptyFileTakesTheSystemLineEnd", "", "S", "K", WithLineEnds("[S]\nK=v\n", kSystemLineEnds)},
+    {"OneLineWithoutEndTakesTheSystemLineEnd", "[S]", "S", "B", WithLineEnds("[S]\nB=v\n", kSystemLineEnds)},
+    {"NewSectionAfterALineWithoutEnd", "; c", "S", "K", WithLineEnds("; c\n\n[S]\nK=v\n", kSystemLineEnds)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, WrittenForm, ::testing::ValuesIn(kForms),
                          [](const auto& info) { return std::string(info.param.name); });
 
+const std::string kOldText = "[S]\nK=old\n";
+
+std::set<std::string> Entries(const TempDir& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Every entry in the folder and below with its kind, permissions, time and
+// bytes: what a refused write must leave as it was.
+std::map<std::string, std::string> FolderState(const TempDir& dir) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> state;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir.Path())) {
+        const fs::file_status status = entry.symlink_status();
+        std::string& shown = state[entry.path().lexically_relative(dir.Path()).generic_string()];
+        shown = std::to_string(static_cast<int>(status.type())) + " " +
+                std::to_string(static_cast<unsigned>(status.permissions()));
+        if (status.type() == fs::file_type::regular)
+            shown += " " + std::to_string(entry.last_write_time().time_since_epoch().count()) + " " +
+                     TempDir::Read(entry.path().string());
+    }
+    return state;
+}
+
+struct RefusedCase {
+    const char* name;
+    // Makes the settings file in `dir`; empty when the case cannot be set
+    // up here (a file of another owner needs root).
+    std::string (*make)(const TempDir& dir);
+    // What the key reads as: the value when the file is readable, else the default.
+    const char* reads;
+};
+
+class RefusedFile : public ::testing::TestWithParam<RefusedCase> {};
+
+// Nothing at the path, behind it or beside it changes.
+TEST_P(RefusedFile, IsNotReplaced) {
+    const auto& row = GetParam();
+    TempDir dir;
+    const std::string path = row.make(dir);
+    const std::map<std::string, std::string> before = FolderState(dir);
+
+    EXPECT_EQ(GetPrivateProfileString("S", "K", "dflt", path), row.reads);
+    EXPECT_FALSE(WritePrivateProfileString("S", "K", "new", path));
+    EXPECT_EQ(FolderState(dir), before);
+    // Windows deletes no read-only file: the scratch folder could not go.
+    std::error_code ignored;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
+                                 ignored);
+}
+
+const RefusedCase kPortableRefused[] = {
+    // chmod a-w on Linux, the read-only attribute on Windows.
+    {"ReadOnlyFile",
+     [](const TempDir& dir) {
+         const std::string path = dir.Write("Kelvane.ini", kOldText);
+         namespace fs = std::filesystem;
+         fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                         fs::perm_options::remove);
+         return path;
+     },
+     "old"},
+    {"Folder",
+     [](const TempDir& dir) {
+         const std::string path = dir.File("Kelvane.ini");
+         std::filesystem::create_directory(path);
+         return path;
+     },
+     "dflt"},
+    {"LargerThanOneMebibyte",
+     [](const TempDir& dir) { return dir.Write("Kelvane.ini", kOldText + std::string(1 << 20, ';') + "\n"); },
+     "dflt"},
+#ifdef _WIN32
+    // A device name opens the device in any folder.
+    {"DeviceName", [](const TempDir& dir) { return dir.File("NUL"); }, "dflt"},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, RefusedFile, ::testing::ValuesIn(kPortableRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
 mode_t ModeOf(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
     return st.st_mode & 07777;
-}
-
-std::set<std::string> Entries(const TempDir& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) names.insert(entry.path().filename());
-    return names;
 }
 
 TEST(IniFileWrite, KeepsThePermissionBits) {
@@ -205,20 +293,11 @@ Snapshot Take(const std::string& path) {
     return shot;
 }
 
-struct RefusedCase {
-    const char* name;
-    // Makes the settings file in `dir`; empty when the case cannot be set
-    // up here (a file of another owner needs root).
-    std::string (*make)(const TempDir& dir);
-    // What the key reads as: the value when the file is readable, else the default.
-    const char* reads;
-};
-
-class RefusedFile : public ::testing::TestWithParam<RefusedCase> {};
+class RefusedLinuxFile : public ::testing::TestWithParam<RefusedCase> {};
 
 // Reading and writing return at once (no wait on a FIFO, no endless read of
 // /dev/zero), and nothing at the path, behind it or beside it changes.
-TEST_P(RefusedFile, IsNeitherReadEndlesslyNorReplaced) {
+TEST_P(RefusedLinuxFile, IsNeitherReadEndlesslyNorReplaced) {
     const auto& row = GetParam();
     TempDir dir;
     const std::string path = row.make(dir);
@@ -237,19 +316,10 @@ TEST_P(RefusedFile, IsNeitherReadEndlesslyNorReplaced) {
     EXPECT_EQ(Entries(dir), entries);
 }
 
-const std::string kOld = "[S]\nK=old\n";
-
 const RefusedCase kRefused[] = {
-    {"ReadOnlyFile",
-     [](const TempDir& dir) {
-         const std::string path = dir.Write("Kelvane.ini", kOld);
-         ::chmod(path.c_str(), 0444);
-         return path;
-     },
-     "old"},
     {"FileOfAnotherUser",
      [](const TempDir& dir) {
-         const std::string path = dir.Write("Kelvane.ini", kOld);
+         const std::string path = dir.Write("Kelvane.ini", kOldText);
          ::chmod(path.c_str(), 0666);
          return ::chown(path.c_str(), 65534, 65534) == 0 ? path : std::string();
      },
@@ -268,25 +338,16 @@ const RefusedCase kRefused[] = {
          return path;
      },
      "dflt"},
-    {"Folder",
-     [](const TempDir& dir) {
-         const std::string path = dir.File("Kelvane.ini");
-         std::filesystem::create_directory(path);
-         return path;
-     },
-     "dflt"},
     // In a shared folder another user's link could lead to a file of the
     // user's own (a shell's start-up file), which a save would replace.
     {"LinkOfAnotherUser",
      [](const TempDir& dir) {
-         const std::string target = dir.Write("own.ini", kOld);
+         const std::string target = dir.Write("own.ini", kOldText);
          const std::string path = dir.File("Kelvane.ini");
          ::symlink("own.ini", path.c_str());
          return ::lchown(path.c_str(), 65534, 65534) == 0 ? path : std::string();
      },
      "old"},
-    {"LargerThanOneMebibyte",
-     [](const TempDir& dir) { return dir.Write("Kelvane.ini", kOld + std::string(1 << 20, ';') + "\n"); }, "dflt"},
     // The link could lead into another user's folder: no file is made there.
     {"DanglingLink",
      [](const TempDir& dir) {
@@ -297,8 +358,10 @@ const RefusedCase kRefused[] = {
      "dflt"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, RefusedFile, ::testing::ValuesIn(kRefused),
+INSTANTIATE_TEST_SUITE_P(Files, RefusedLinuxFile, ::testing::ValuesIn(kRefused),
                          [](const auto& info) { return std::string(info.param.name); });
+
+#endif  // _WIN32
 
 // The size that reading accepts is never passed by a write: the file would
 // read as no settings file from then on and never be written again. A write

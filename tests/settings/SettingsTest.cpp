@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/LineEnds.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHost.h"
 
@@ -30,8 +31,9 @@ TEST_F(SettingsTest, SaveWritesTheKeysInOrderAndLoadReadsThemBack) {
     host.m_strEepromFile = "";
     host.SaveSettings();
     EXPECT_EQ(TempDir::Read(host.m_strIniPath),
-              "[Setting]\nPosLeft=-8\nPosTop=120\nFlashErase=2\nEepromErase=1\n"
-              "FlashFile=/home/u/ファーム/app.hex\nEEPROMFile=\n");
+              WithLineEnds("[Setting]\nPosLeft=-8\nPosTop=120\nFlashErase=2\nEepromErase=1\n"
+                           "FlashFile=/home/u/ファーム/app.hex\nEEPROMFile=\n",
+                           kSystemLineEnds));
 
     TestHost again;
     again.m_strIniPath = host.m_strIniPath;
@@ -41,6 +43,27 @@ TEST_F(SettingsTest, SaveWritesTheKeysInOrderAndLoadReadsThemBack) {
     EXPECT_EQ(again.m_nFlashErase, 2);
     EXPECT_EQ(again.m_nEepromErase, 1);
     EXPECT_EQ(again.m_strFlashFile, "/home/u/ファーム/app.hex");
+}
+
+// The file of the older Windows program, in code page 932: its paths load
+// as UTF-8, and a save leaves the file in code page 932 for that program.
+TEST_F(SettingsTest, FileInCodePage932LoadsAndIsSavedInIt) {
+    // C:\ファーム\表示ソフト.hex and D:\データ\ｶﾅ.eep, from iconv -t CP932.
+    const std::string flash932 = "C:\\\x83\x74\x83\x40\x81\x5b\x83\x80\\\x95\x5c\x8e\xa6\x83\x5c\x83\x74\x83\x67.hex";
+    const std::string eeprom932 = "D:\\\x83\x66\x81\x5b\x83\x5e\\\xb6\xc5.eep";
+    const std::string before = "[Setting]\r\nPosLeft=10\r\nPosTop=20\r\nFlashErase=2\r\nEepromErase=1\r\nFlashFile=" +
+                               flash932 + "\r\nEEPROMFile=" + eeprom932 + "\r\n";
+    dir.Write("Kelvane.ini", before);
+    host.LoadSettings();
+    EXPECT_EQ(host.m_strFlashFile, "C:\\ファーム\\表示ソフト.hex");
+    EXPECT_EQ(host.m_strEepromFile, "D:\\データ\\ｶﾅ.eep");
+
+    host.restoredLeft = 10;
+    host.restoredTop = 30;
+    host.SaveSettings();
+    EXPECT_EQ(TempDir::Read(host.m_strIniPath),
+              "[Setting]\r\nPosLeft=10\r\nPosTop=30\r\nFlashErase=2\r\nEepromErase=1\r\nFlashFile=" + flash932 +
+                  "\r\nEEPROMFile=" + eeprom932 + "\r\n");
 }
 
 TEST_F(SettingsTest, OnlyOneOfThePositionValuesLeavesTheOtherAtNone) {

@@ -1,11 +1,19 @@
 // The same lines with other line ends: a file's CR-only or mixed twin,
-// which every reader must read as the file itself.
+// which every reader must read as the file itself, or the form of a text
+// file that the program makes on the system the tests run on.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-enum class LineEnds { Lf, Cr, Mixed };
+enum class LineEnds { Lf, CrLf, Cr, Mixed };
+
+// The line end of a new text file on the system the tests run on.
+#ifdef _WIN32
+inline constexpr LineEnds kSystemLineEnds = LineEnds::CrLf;
+#else
+inline constexpr LineEnds kSystemLineEnds = LineEnds::Lf;
+#endif
 
 // Splits `text` at LF, CR LF and lone CR, and ends each line as `ends` says;
 // a last line without a line end keeps none. Mixed takes LF, CR and CR LF in
@@ -23,6 +31,7 @@ inline std::string WithLineEnds(std::string_view text, LineEnds ends) {
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         switch (ends) {
         case LineEnds::Lf: out += '\n'; break;
+        case LineEnds::CrLf: out += "\r\n"; break;
         case LineEnds::Cr: out += '\r'; break;
         case LineEnds::Mixed: out += kMixed[turn++ % 3]; break;
         }

@@ -1,4 +1,4 @@
-#include "cli/Utf8Sequence.h"
+#include "platform/Utf8Sequence.h"
 
 size_t Utf8SequenceLength(std::string_view text, size_t at) {
     const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
@@ -20,4 +20,27 @@ size_t Utf8SequenceLength(std::string_view text, size_t at) {
     for (size_t i = 2; i < length; ++i)
         if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
     return length;
+}
+
+size_t Utf8PrefixLength(std::string_view text) {
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t length = static_cast<uint8_t>(text[at]) < 0x80 ? 1 : Utf8SequenceLength(text, at);
+        if (length == 0) break;
+        at += length;
+    }
+    return at;
+}
+
+bool IsUtf8(std::string_view text) { return Utf8PrefixLength(text) == text.size(); }
+
+std::string WithReplacementCharacters(std::string_view text) {
+    std::string out;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const size_t length = Utf8PrefixLength(text.substr(at));
+        out += text.substr(at, length);
+        at += length;
+        if (at < text.size()) out += "\xEF\xBF\xBD";
+    }
+    return out;
 }
