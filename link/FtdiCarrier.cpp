@@ -1,7 +1,6 @@
 #include "link/FtdiCarrier.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "link/OpenFailure.h"
 
@@ -30,7 +29,7 @@ FtdiCarrier::Opening FtdiCarrier::Open(const std::string& description) {
         if (!failure.path.empty())
             reason = OpenFailureReason(failure.path, failure.error);
         else if (opened == FT_DEVICE_NOT_FOUND)
-            reason = OpenFailureReason(name, ENOENT);
+            reason = MissingDeviceReason(name);
         return {nullptr, CarrierFault{WithReason("デバイスが認識できません。", reason), MessageCode::OpenFailed}};
     }
     std::unique_ptr<FtdiCarrier> carrier(new FtdiCarrier(handle));

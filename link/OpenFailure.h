@@ -12,6 +12,9 @@
 std::string OpenFailureReason(const std::string& device, int err);
 // A COM entry that leads to no device: no "Ports" mapping and no port of that number.
 std::string UnresolvedPortReason(const std::string& portName);
+// A device that is not there (any more): a tty that has gone, a board that
+// the D2XX layer does not find by its description.
+std::string MissingDeviceReason(const std::string& device);
 // "ポートを開けません(<the system's text>、エラー <err>)。": an open that failed
 // for a reason with no words of our own.
 std::string CannotOpen(int err);

@@ -35,7 +35,7 @@ std::string OpenFailureReason(const std::string& device, int err) {
     case ENOENT:
     case ENODEV:
     case ENXIO:
-        return prefix + "デバイスが存在しません(取り外されましたか?)。";
+        return MissingDeviceReason(device);
     default:
         return prefix + CannotOpen(err);
     }

@@ -17,7 +17,7 @@ std::string OpenFailureReason(const std::string& device, int err) {
     }
     case ERROR_DEVICE_NOT_CONNECTED:
     case ERROR_GEN_FAILURE:
-        return named + "デバイスが存在しません(取り外されましたか?)。";
+        return MissingDeviceReason(device);
     default:
         return named + CannotOpen(err);
     }

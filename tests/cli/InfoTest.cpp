@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/inotify.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -260,6 +262,9 @@ TEST_P(CliInfoAtTheTop, FailsWhereDataRunPastTheAddressSpace) {
 INSTANTIATE_TEST_SUITE_P(Files, CliInfoAtTheTop, ::testing::ValuesIn(kTopCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32
+// Linux alone: Windows names hold no control characters, and it has neither
+// signals nor address-space limits.
 TEST(CliInfo, APersonReadsWhyAFileGaveNothingWithTheNameShownSafely) {
     TempDir dir;
     // A name that would set the terminal's title and clear it.
@@ -393,3 +398,4 @@ TEST(CliInfo, FillUnderAMemoryLimitFailsWithAReasonNotAnAbort) {
         }
     }
 }
+#endif

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <set>
 
 #include "tests/image/ImageTestSupport.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "tests/support/Bounded.h"
+#endif
 
 namespace {
 
@@ -146,6 +149,17 @@ TEST(LineReader, MissingFileDoesNotOpen) {
     EXPECT_FALSE(reader.Open(dir.File("missing")));
 }
 
+#ifdef _WIN32
+// Only a disk file opens: not a folder, nor a device such as NUL, whose name
+// opens it in any folder.
+TEST(LineReader, OnlyADiskFileOpens) {
+    TempDir dir;
+    for (const std::string& path : {dir.Path().string(), std::string("NUL"), dir.File("NUL")}) {
+        LineReader reader;
+        EXPECT_FALSE(reader.Open(path)) << path;
+    }
+}
+#else
 // Only a regular file opens: a FIFO without a writer would block the read
 // and /dev/zero never ends. The open returns at once either way.
 TEST(LineReader, OnlyARegularFileOpens) {
@@ -190,6 +204,7 @@ TEST(LineReader, HoldsItsFileCloseOnExec) {
     }
     EXPECT_EQ(held, 1);
 }
+#endif
 
 struct BlankCase {
     const char* name;

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "tests/image/ImageTestSupport.h"
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <iostream>
 
-#include "tests/image/ImageTestSupport.h"
 #include "tests/support/Bounded.h"
+#endif
 
 namespace {
 
@@ -65,6 +68,16 @@ TEST(ReadImageFile, MissingFileCannotBeOpened) {
     EXPECT_EQ(format, ImageFormat::None);
 }
 
+#ifdef _WIN32
+// Only a disk file is a firmware file: a folder and a device such as NUL,
+// whose name opens it in any folder, cannot be opened.
+TEST(ReadImageFile, OnlyADiskFileCanBeOpened) {
+    TempDir dir;
+    const Outcome cannotOpen{0, kInSize, kInLowest, kInHighest, {kCannotOpen}};
+    for (const std::string& path : {dir.Path().string(), std::string("NUL"), dir.File("NUL.hex")})
+        EXPECT_EQ(Measure(path), cannotOpen) << path;
+}
+#else
 // Only a regular file is a firmware file: a folder, a FIFO (whose read
 // would wait for a writer) and a device such as /dev/zero (which never ends)
 // cannot be opened, and the call returns at once.
@@ -85,6 +98,7 @@ TEST(ReadImageFile, OnlyARegularFileCanBeOpened) {
             << path;
     }
 }
+#endif
 
 // A path from the settings file may hold a NUL; the system's open would end
 // it there and read the file its start names. Such a path names no file.

@@ -5,9 +5,17 @@
 #include <gtest/gtest.h>
 
 #include "programming/KnownBoards.h"
+#include "tests/support/RecordingSink.h"
+#ifdef _WIN32
+// The devices of our ftd2xx.dll beside the test program.
+#include "tests/support/ftdi-dll/FakeFtdiBoards.h"
+using FtdiDevices = FakeFtdiBoards;
+#else
+// The devices of the D2XX layer's fake sysfs.
 #include "tests/support/ftdi/Ftd2xxSeam.h"
 #include "tests/support/ftdi/FtdiBoards.h"
-#include "tests/support/RecordingSink.h"
+using FtdiDevices = FtdiBoards;
+#endif
 
 // Readable failure output.
 void PrintTo(const DeviceEntry& e, std::ostream* out) { *out << "{" << e.text << ", " << e.item << "}"; }
@@ -38,7 +46,7 @@ class DeviceDetectionTest : public ::testing::TestWithParam<DetectionCase> {};
 
 TEST_P(DeviceDetectionTest, ListsBoardsFoundOnceInRowOrderThenTheComPorts) {
     const DetectionCase& c = GetParam();
-    FtdiBoards boards;
+    FtdiDevices boards;
     for (const std::string& serial : c.serials) boards.AddUnopenable(serial, "FT232R USB UART");
     RecordingSink sink;
 
@@ -75,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Boards, DeviceDetectionTest, ::testing::ValuesIn(kCases
                              return name;
                          });
 
+#ifndef _WIN32
+// Statuses injected into the layer and its call log: the Linux layer's seam.
 TEST(DeviceDetection, AFailingIndexIsSkippedAndOnlyThreeAreAsked) {
     FtdiBoards boards;
     for (const char* serial : {"ZQKV0088", "ZQKV0168", "ZQKV0328", "ZQKV0128"}) boards.AddUnopenable(serial, "P");
@@ -111,5 +121,6 @@ TEST(DeviceDetection, AScanOfEveryDeviceSeesBoardsPastTheThirdAndStopsAfterTheLa
     // Seven devices and the index past them that finds none.
     EXPECT_EQ(ftd2xx_test::Calls(), (std::vector<std::string>(8, "FT_ListDevices")));
 }
+#endif
 
 }  // namespace

@@ -6,13 +6,27 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#ifdef _WIN32
+#include <random>
+#endif
 
 class TempDir {
 public:
     TempDir() {
+#ifdef _WIN32
+        // No mkdtemp: a random name, taken only when no folder has it yet.
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+            const auto candidate =
+                std::filesystem::temp_directory_path() / ("tavrin-test-" + std::to_string(random()));
+            if (std::filesystem::create_directory(candidate)) m_path = candidate;
+        }
+        if (m_path.empty()) std::abort();
+#else
         std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         m_path = pattern;
+#endif
     }
     ~TempDir() {
         std::error_code ignored;

@@ -5,7 +5,9 @@
 // while a board that answers is never cut short.
 #pragma once
 
+#ifndef _WIN32
 #include <poll.h>
+#endif
 
 #include <functional>
 #include <string>
@@ -60,6 +62,9 @@ public:
     void PumpMessage() override {
         ++pumps;
         if (duringPump) duringPump();
+        // Only Linux gives a descriptor to wait on (PollFd is -1 on Windows):
+        // there every pump is a tick, as with no port.
+#ifndef _WIN32
         const int fd = m_link.PollFd();
         if (fd >= 0) {
             // Data waiting: no time passes. A hung-up line counts as quiet.
@@ -68,6 +73,7 @@ public:
                 return;
             if (p.revents & (POLLHUP | POLLERR)) ::poll(nullptr, 0, 1);
         }
+#endif
         ++ticks;
         OnTimerTick();
     }

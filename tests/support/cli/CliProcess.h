@@ -32,8 +32,8 @@ struct CliCall {
     // The program and arguments that run tavrin-cli (e.g. setpriv and its
     // options; looked up in PATH); empty: tavrin-cli is started itself.
     std::vector<std::string> runThrough = {};
-    // The command-line program run (after `runThrough`); empty: the Linux
-    // tavrin-cli of this build.
+    // The program run (after `runThrough`), e.g. a copy of tavrin-cli with a
+    // library beside it; empty: this build's tavrin-cli.
     std::string program = {};
     // Standard input is opened from this path (read and write), e.g. a tty
     // that `setsid --ctty` makes the controlling terminal; empty: /dev/null.
