@@ -76,6 +76,9 @@ public:
 private:
 #ifdef _WIN32
     void* m_handle = nullptr;  // the port's HANDLE; null while closed
+    // A COM port cannot be waited on without reading: the byte that ended a
+    // wait, which the next Read hands over first; -1 when none.
+    mutable int m_waitedByte = -1;
 #else
     int m_fd = -1;
     // The device's settings before Open changed them.

@@ -1,6 +1,6 @@
 #include "platform/SerialPort.h"
 
-#include <chrono>
+#include <algorithm>
 #include <utility>
 
 #include <windows.h>
@@ -25,6 +25,14 @@ bool UpdateState(void* handle, Change change) {
 // Modem lines do not exist on every port (Wine's ports over pseudo-terminals
 // answer ERROR_NOT_SUPPORTED): such a port simply has nothing to set.
 bool NotSupportedByDevice(DWORD err) { return err == ERROR_NOT_SUPPORTED || err == ERROR_INVALID_FUNCTION; }
+
+// ReadIntervalTimeout MAXDWORD with the totals 0: a read returns at once
+// with whatever has arrived, possibly nothing. No write time-out: a write
+// returns when every byte is with the driver.
+bool SetReadAtOnce(void* handle) {
+    COMMTIMEOUTS timeouts{MAXDWORD, 0, 0, 0, 0};
+    return SetCommTimeouts(AsHandle(handle), &timeouts) != 0;
+}
 
 // Keeps the error code of a failed call across the clean-up after it.
 class KeptError {
@@ -67,11 +75,7 @@ bool SerialPort::Open(const std::string& path) {
         dcb.fInX = FALSE;
         return true;
     });
-    // ReadIntervalTimeout MAXDWORD with the totals 0: a read returns at once
-    // with whatever has arrived, possibly nothing. No write time-out: a
-    // write returns when every byte is with the driver.
-    COMMTIMEOUTS timeouts{MAXDWORD, 0, 0, 0, 0};
-    ok = ok && SetCommTimeouts(handle, &timeouts);
+    ok = ok && SetReadAtOnce(handle);
     // Bytes that came before the port was ours answer nothing of ours.
     ok = ok && PurgeComm(handle, PURGE_RXCLEAR);
     if (!ok) {
@@ -79,16 +83,13 @@ bool SerialPort::Open(const std::string& path) {
         Close();
         return false;
     }
-    // The waits for a reply sleep in steps of a millisecond: without this
-    // the system's 15.6 ms clock tick would stretch every reply wait.
-    timeBeginPeriod(1);
     return true;
 }
 
 bool SerialPort::Close() {
+    m_waitedByte = -1;
     if (!m_handle) return true;
     HANDLE handle = AsHandle(std::exchange(m_handle, nullptr));
-    timeEndPeriod(1);
     return CloseHandle(handle) != 0;
 }
 
@@ -97,6 +98,10 @@ bool SerialPort::IsOpen() const { return m_handle != nullptr; }
 int SerialPort::Fd() const { return -1; }
 
 long SerialPort::Read(uint8_t* dest, size_t maxCount) {
+    if (m_waitedByte >= 0 && maxCount > 0) {
+        dest[0] = static_cast<uint8_t>(std::exchange(m_waitedByte, -1));
+        return 1;
+    }
     DWORD got = 0;
     const DWORD asked = maxCount > MAXDWORD ? MAXDWORD : static_cast<DWORD>(maxCount);
     if (!ReadFile(AsHandle(m_handle), dest, asked, &got, nullptr)) return -1;
@@ -104,21 +109,26 @@ long SerialPort::Read(uint8_t* dest, size_t maxCount) {
 }
 
 bool SerialPort::WaitReadable(int timeoutMs) const {
-    // Without overlapped I/O there is no event to wait on: the driver's
-    // queue is looked at once a millisecond, 2 % of a byte's time at 19200
-    // baud.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        uint32_t waiting = 0;
-        // A line that has gone fails the query for ever: its time is slept out.
-        if (!BytesWaiting(&waiting)) {
-            Sleep(static_cast<DWORD>(timeoutMs));
-            return false;
-        }
-        if (waiting > 0) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        Sleep(1);
+    uint32_t waiting = 0;
+    // A line that has gone fails the query for ever: its time is slept out.
+    if (!BytesWaiting(&waiting)) {
+        Sleep(static_cast<DWORD>(std::max(timeoutMs, 0)));
+        return false;
     }
+    if (waiting > 0) return true;
+    if (timeoutMs <= 0) return false;
+    // Without overlapped I/O there is no event to wait on, but a read of one
+    // byte with a total time-out sleeps in the driver until the byte comes:
+    // no polling, and the wait ends as the byte arrives. (Looking at the
+    // queue once a millisecond instead cost several per cent of a core for
+    // a silent board under Wine, and a millisecond per reply.)
+    COMMTIMEOUTS waitForOne{0, 0, static_cast<DWORD>(timeoutMs), 0, 0};
+    if (!SetCommTimeouts(AsHandle(m_handle), &waitForOne)) return false;
+    uint8_t byte = 0;
+    DWORD got = 0;
+    if (ReadFile(AsHandle(m_handle), &byte, 1, &got, nullptr) && got == 1) m_waitedByte = byte;
+    // Reads return at once again; a port that cannot be set back is gone.
+    return SetReadAtOnce(m_handle) && m_waitedByte >= 0;
 }
 
 bool SerialPort::Write(const uint8_t* bytes, size_t count, size_t* written) {
@@ -147,7 +157,7 @@ bool SerialPort::BytesWaiting(uint32_t* count) const {
     DWORD errors = 0;
     COMSTAT status{};
     if (!ClearCommError(AsHandle(m_handle), &errors, &status)) return false;
-    *count = status.cbInQue;
+    *count = status.cbInQue + (m_waitedByte >= 0 ? 1 : 0);
     return true;
 }
 

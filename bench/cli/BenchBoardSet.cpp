@@ -4,56 +4,24 @@
 //    as each board has its own line);
 //  - the CPU time of the whole command-line process tree (the parent and its
 //    children) against one core over the run (the aim for eight: under 10 %).
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/MeasuredRun.h"
 #include "bench/support/QuietBoard.h"
 #include "tests/support/HexText.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-struct Measure {
-    double wall = 0, cpu = 0;
-    int status = -1;
-};
-
-double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
-
 // One tavrin-cli flash over every board, its JSON thrown away; the CPU is
 // the command's own and that of the children it waited for.
-Measure FlashAll(const std::string& file, const std::vector<std::unique_ptr<QuietBoard>>& boards) {
+MeasuredRun FlashAll(const std::string& file, const std::vector<std::unique_ptr<QuietBoard>>& boards) {
     std::vector<std::string> args = {TAVRIN_CLI_PATH, "flash", file, "--erase", "full", "--json"};
     for (const auto& board : boards) args.insert(args.end(), {"--port", board->PtyPath()});
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::chdir("/");  // no settings file
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    Measure measure;
-    rusage usage{};
-    int status = 0;
-    ::wait4(pid, &status, 0, &usage);
-    measure.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    measure.cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-    measure.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return measure;
+    return RunMeasured(args);
 }
 
 }  // namespace
@@ -69,7 +37,7 @@ int main() {
     for (int count : {1, 4, 8}) {
         std::vector<std::unique_ptr<QuietBoard>> boards;
         for (int i = 0; i < count; ++i) boards.push_back(std::make_unique<QuietBoard>("mega88"));
-        const Measure m = FlashAll(file, boards);
+        const MeasuredRun m = FlashAll(file, boards);
         if (count == 1) one = m.wall;
         const double ratio = m.wall / one, share = m.cpu / m.wall;
         std::printf("%6d %9.2f %9.3f %10.3f %8.1f%% %7d\n", count, m.wall, ratio, m.cpu, 100 * share, m.status);

@@ -32,12 +32,10 @@
 #include "tests/support/gui/GuiSupport.h"
 #include "tests/support/HexText.h"
 #include "bench/support/QuietBoard.h"
+#include "bench/support/WireLimit.h"
 #include "tests/support/virtual-board/VirtualBoard.h"
 
 namespace {
-
-constexpr double kByteSeconds = 10.0 / 19200.0;  // one 8N1 frame
-constexpr double kPageSeconds = 0.0045;          // page erase or write on the chip
 
 double Seconds(const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; }
 
@@ -81,10 +79,7 @@ Measure InWindow(const std::string& pty, const std::function<void(CQuellmarkDlg&
 }
 
 bool WholeFlash(const char* chip, int row) {
-    const DeviceInfo& device = DeviceTable[row];
-    const uint32_t bytes = static_cast<uint32_t>(device.flashLast) + 1;
-    const uint32_t page = 2 * static_cast<uint32_t>(device.pageWords);
-    const uint32_t pages = bytes / page;
+    const WireLimit limit = WholeFlashLimit(row);
     const std::map<uint32_t, uint8_t> image = WholeFlashImage(row);
 
     QuietBoard board(chip);
@@ -95,16 +90,12 @@ bool WholeFlash(const char* chip, int row) {
         board.PtyPath(), [](CQuellmarkDlg&) {},
         [&](CQuellmarkDlg& d) { PerformRun(d, {RunKind::Flash, hex, ERASE_FULL}); }, answers);
 
-    // Identification: 5 bytes out, 10 back. Each page: header + data + checksum
-    // out, one acknowledgement per 32 bytes and the result back.
-    const double wireBytes = 15.0 + pages * (4.0 + page + 1 + page / 32 + 1);
-    const double limit = wireBytes * kByteSeconds + pages * kPageSeconds;
     // The board verified every page it wrote.
     const bool ok = answers.Texts() == std::vector<std::string>{"プログラミング終了"};
     std::printf("%-8s whole Flash %6u bytes, %3u pages: wall %.3f s, limit %.3f s (wire %.3f + pages %.3f), "
                 "ratio %.3f; CPU %.3f s (system %.3f s) = %.1f %% of one core; %s\n",
-                chip, bytes, pages, m.wall, limit, wireBytes * kByteSeconds, pages * kPageSeconds,
-                m.wall / limit, m.cpu, m.system, 100.0 * m.cpu / m.wall, ok ? "programmed" : "FAILED");
+                chip, limit.bytes, limit.pages, m.wall, limit.Seconds(), limit.wire, limit.flash,
+                m.wall / limit.Seconds(), m.cpu, m.system, 100.0 * m.cpu / m.wall, ok ? "programmed" : "FAILED");
     return ok;
 }
 

@@ -4,26 +4,15 @@
 
 #include <signal.h>
 
-#include "tests/support/virtual-board/BoardRun.h"
 #include "tests/support/cli/CliEvents.h"
 #include "tests/support/cli/CliProcess.h"
+#include "tests/support/cli/InterruptedFlash.h"
+#include "tests/support/virtual-board/BoardRun.h"
 
 namespace {
 
-std::vector<uint8_t> FileImage() {
-    const std::string bytes = TempDir::Read(Fixture("blink.hex.fillff.bin"));
-    return {bytes.begin(), bytes.end()};
-}
-
 bool Contains(const std::vector<uint8_t>& haystack, const std::string& needle) {
     return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
-}
-
-// The board's Flash holds the file below `end` and is untouched from there.
-void ExpectWrittenBelow(const BoardRun& board, uint32_t end) {
-    const std::vector<uint8_t> image = FileImage();
-    const std::vector<uint8_t> flash = board.board.Flash();
-    for (uint32_t a = 0; a < image.size(); ++a) ASSERT_EQ(flash[a], a < end ? image[a] : 0xFF) << a;
 }
 
 }  // namespace
@@ -52,36 +41,14 @@ TEST(CliStreams, WithAStandardStreamClosedNothingButTheProtocolReachesTheBoard) 
         const std::vector<uint8_t> pc = board.PcBytes();
         EXPECT_FALSE(Contains(pc, "{\"event\""));
         EXPECT_FALSE(Contains(pc, "プログラミング終了"));
-        ExpectWrittenBelow(board, static_cast<uint32_t>(FileImage().size()));
+        ExpectBlinkWrittenBelow(board, static_cast<uint32_t>(BlinkImage().size()));
     }
 }
 
 TEST(CliSignals, InterruptFinishesThePageInFlightAndLeavesTheBoardReady) {
-    BoardRun board("mega328", {"--line-rate"});
-    CliCall call{{"flash", Fixture("blink.hex"), "--port", board.board.PtyPath(), "--erase", "page", "--json"},
-                 board.dir.Path(), false};
-    call.signal = SIGINT;
-    call.signalAfter = "\"event\":\"progress\"";
-    call.signalDelayMs = 30;  // a page takes about 80 ms at line rate: mostly lands inside one
-    const CliRun run = RunCli(call);
-    EXPECT_EQ(run.status, 1);
-    const std::vector<JsonValue> events = JsonEvents(run.out);
-    EXPECT_EQ(MessageLines(events), std::vector<std::string>{"warning:中断しました。"});
-    EXPECT_EQ(MessageCodes(events), std::vector<std::string>{"interrupted"});
-    const JsonValue result = ResultEvent(events);
-    ASSERT_TRUE(result.is_object());
-    EXPECT_FALSE(result.at("ok").get<bool>());
-    EXPECT_EQ(result.at("stage").get<std::string>(), "interrupted");
-    const int64_t stoppedAt = Integer(result.at("address"));
-    EXPECT_GT(stoppedAt, 0);
-    EXPECT_EQ(stoppedAt % 128, 0);
-    ExpectWrittenBelow(board, static_cast<uint32_t>(stoppedAt));
-
-    // The boot loader was left between commands: it answers at once.
-    EXPECT_EQ(board.host.IdentifyDevice(), 1);
-    EXPECT_TRUE(board.host.messages.empty());
-    EXPECT_LT(board.host.ticks, 10);
-    board.host.m_link.Close();
+    BoardRun board = InterruptedFlashBoard();
+    const CliRun run = RunCli(InterruptedFlashCall(board, board.board.PtyPath()));
+    ExpectInterruptedBetweenPages(run, board);
 }
 
 TEST(CliSignals, ASecondInterruptEndsTheProgramAtOnce) {
@@ -107,5 +74,5 @@ TEST(CliSignals, AReaderThatGoesAwayDoesNotStopTheRun) {
     EXPECT_EQ(run.out.size(), 10u);
     // The run completed; the lost output still fails the command.
     EXPECT_EQ(run.status, 1);
-    ExpectWrittenBelow(board, static_cast<uint32_t>(FileImage().size()));
+    ExpectBlinkWrittenBelow(board, static_cast<uint32_t>(BlinkImage().size()));
 }

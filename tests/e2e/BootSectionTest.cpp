@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/FlashRunTest.h"
-#include "tests/e2e/SameMemory.h"
+#include "tests/support/SameMemory.h"
 #include "tests/support/protocol/BootLoaderLink.h"
 #include "tests/support/HexText.h"
 #include "tests/support/cli/CliEvents.h"

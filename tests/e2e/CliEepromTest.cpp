@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/ChipAndModeTest.h"
-#include "tests/e2e/SameMemory.h"
+#include "tests/support/SameMemory.h"
 #include "tests/support/cli/CliEvents.h"
 #include "tests/support/firmware/FirmwareTest.h"
 

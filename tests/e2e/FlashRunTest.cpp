@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tests/e2e/SameMemory.h"
+#include "tests/support/SameMemory.h"
 #include "tests/support/firmware/FirmwareTest.h"
 
 std::vector<std::string> FlashRunTest::EarlierProgramArguments(const std::string& bootLoaderHex,

@@ -1,5 +1,6 @@
 // Runs the built tavrin-cli as a child process, as a shell or a Makefile
-// would, and collects its exit status and what it wrote.
+// would, and collects its exit status and what it wrote. Another build of it
+// (the Windows one, under Wine) runs the same way through `program`.
 #pragma once
 
 #include <string>
