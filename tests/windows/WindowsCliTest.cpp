@@ -55,6 +55,36 @@ TEST(WindowsCli, RefusesBadInputInTheLinuxProgramsWords) {
     }
 }
 
+// A board found by the serial number of its FTDI chip, through the chip
+// maker's library: here our own ftd2xx.dll beside a copy of the program (the
+// system looks in the program's folder first), serving the board over a COM
+// port that leads to the virtual board.
+TEST(WindowsCli, ProgramsABoardFoundThroughTheFtdiLibrary) {
+    BoardRun board("mega328");
+    ComLease com;
+    com.PointAt(board.board.PtyPath());
+    TempDir bin;
+    std::filesystem::copy_file(WindowsCliPath(), bin.File("tavrin-cli.exe"));
+    std::filesystem::copy_file(WindowsFakeFtd2xxPath(), bin.File("ftd2xx.dll"));
+    const std::vector<std::string> boards = {"TAVRIN_FAKE_FTDI=ZQKV0328=ZQ-KV mega328=" + com.Name()};
+
+    CliCall detect{{"detect", "--json"}, board.dir.Path(), false};
+    detect.program = bin.File("tavrin-cli.exe");
+    const std::vector<JsonValue> entries = JsonEvents(RunWindowsCli(detect, boards).out);
+    ASSERT_FALSE(EventsNamed(entries, "entry").empty());
+    EXPECT_EQ(EventsNamed(entries, "entry").at(0).at("text").get<std::string>(), "ZQ-KV mega328");
+
+    CliCall flash{{"flash", Fixture("blink.hex"), "--port", "ZQ-KV mega328", "--erase", "page", "--json"},
+                  board.dir.Path(), false};
+    flash.program = bin.File("tavrin-cli.exe");
+    const CliRun run = RunWindowsCli(flash, boards);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<JsonValue> events = JsonEvents(run.out);
+    EXPECT_EQ(MessageCodes(events), std::vector<std::string>{"done"});
+    EXPECT_TRUE(ResultOk(events));
+    ExpectBlinkWrittenBelow(board, static_cast<uint32_t>(BlinkImage().size()));
+}
+
 TEST(WindowsCli, CtrlCFinishesThePageInFlightAndLeavesTheBoardReady) {
     BoardRun board = InterruptedFlashBoard();
     ComLease com;

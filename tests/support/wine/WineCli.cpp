@@ -75,9 +75,16 @@ std::vector<std::string> UnderWine(const std::vector<std::string>& environment) 
     return words;
 }
 
+std::string WindowsFakeFtd2xxPath() {
+    const std::string path = std::string(TAVRIN_WINDOWS_BUILD_DIR) + "/tests/support/ftdi-dll/ftd2xx.dll";
+    if (!std::filesystem::exists(path))
+        throw std::runtime_error(path + " is missing: scripts/build-windows --tests builds it");
+    return path;
+}
+
 CliRun RunWindowsCli(CliCall call, const std::vector<std::string>& environment) {
     StartWine();
-    call.program = WindowsCliPath();
+    if (call.program.empty()) call.program = WindowsCliPath();
     call.runThrough = UnderWine(environment);
     return RunCli(call);
 }

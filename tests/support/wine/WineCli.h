@@ -32,8 +32,13 @@ std::string WindowsCliPath();
 // environment; the program and its arguments follow them.
 std::vector<std::string> UnderWine(const std::vector<std::string>& environment = {});
 
+// The test build's own ftd2xx.dll (tests/support/ftdi-dll), which serves
+// the boards that TAVRIN_FAKE_FTDI names over COM ports.
+std::string WindowsFakeFtd2xxPath();
+
 // Runs tavrin-cli.exe under Wine (StartWine first) with everything `call`
 // gives (arguments, working folder, signal, ...); `environment` adds
-// NAME=VALUE words to the program's environment. call.program and
-// call.runThrough are the helper's own.
+// NAME=VALUE words to the program's environment. call.program, when empty,
+// is the Windows build's tavrin-cli.exe (a test may run a copy of it);
+// call.runThrough is the helper's own.
 CliRun RunWindowsCli(CliCall call, const std::vector<std::string>& environment = {});
