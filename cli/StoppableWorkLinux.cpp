@@ -7,26 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <exception>
 #include <memory>
-#include <system_error>
 #include <thread>
 
+#include "cli/WorkThread.h"
 #include "platform/ProcessSignals.h"
 
 namespace {
-
-// What the waiting thread and the work share; the work keeps it alive when
-// it is left behind.
-struct Shared {
-    std::function<void()> work;
-    std::exception_ptr thrown;
-    int doneFd = -1;  // written once the work has ended
-
-    ~Shared() {
-        if (doneFd >= 0) ::close(doneFd);
-    }
-};
 
 // The stop signals are blocked on the work's thread (it inherits this
 // thread's mask at its start), so that they come to the waiting thread.
@@ -57,27 +44,26 @@ bool RunUnlessStopped(std::function<void()> work) {
         work();
         return true;
     }
-    auto shared = std::make_shared<Shared>();
-    shared->work = std::move(work);
-    shared->doneFd = done[1];
+    // The write end goes with the last holder of the state, which may be a
+    // work left behind.
+    const std::shared_ptr<int> endFd(new int(done[1]), [](int* fd) {
+        ::close(*fd);
+        delete fd;
+    });
+    auto state = std::make_shared<WorkState>();
+    state->work = std::move(work);
+    state->ended = [endFd] {
+        const char end = 0;
+        while (::write(*endFd, &end, 1) < 0 && errno == EINTR) {}
+    };
 
     BlockedStopSignals blocked;
     std::thread worker;
-    try {
-        worker = std::thread([shared] {
-            try {
-                shared->work();
-            } catch (...) {
-                shared->thrown = std::current_exception();
-            }
-            const char end = 0;
-            while (::write(shared->doneFd, &end, 1) < 0 && errno == EINTR) {}
-        });
-    } catch (const std::system_error&) {
-        // No thread (too little address space under ulimit -v): the work
-        // runs here, and a stop signal is seen when it has ended.
+    if (!StartWorkThread(state, worker)) {
+        // No thread: the work runs here, and a stop signal is seen when it
+        // has ended.
         ::close(done[0]);
-        shared->work();
+        state->work();
         return true;
     }
 
@@ -88,15 +74,9 @@ bool RunUnlessStopped(std::function<void()> work) {
         pollfd end{done[0], POLLIN, 0};
         const int ready = ::ppoll(&end, 1, nullptr, &blocked.Previous());
         // A wait that fails for another reason than a signal leaves the work
-        // to end by itself (the join below waits for it).
+        // to end by itself (the join waits for it).
         finished = ready > 0 || (ready < 0 && errno != EINTR);
     }
     ::close(done[0]);
-    if (!finished) {
-        worker.detach();
-        return false;
-    }
-    worker.join();
-    if (shared->thrown) std::rethrow_exception(shared->thrown);
-    return true;
+    return EndWorkThread(worker, *state, finished);
 }

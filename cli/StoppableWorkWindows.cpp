@@ -2,23 +2,19 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <exception>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
+#include "cli/WorkThread.h"
 #include "platform/ProcessSignals.h"
 
 namespace {
 
-// What the waiting thread and the work share; the work keeps it alive when
-// it is left behind.
-struct Shared {
-    std::function<void()> work;
-    std::exception_ptr thrown;
+// The word from the work's thread that the work has ended.
+struct WorkEnd {
     std::mutex mutex;
-    std::condition_variable ended;
+    std::condition_variable signal;
     bool done = false;
 };
 
@@ -30,35 +26,24 @@ constexpr std::chrono::milliseconds kStopCheck(20);
 
 bool RunUnlessStopped(std::function<void()> work) {
     if (StopRequested()) return false;
-    auto shared = std::make_shared<Shared>();
-    shared->work = std::move(work);
+    auto end = std::make_shared<WorkEnd>();
+    auto state = std::make_shared<WorkState>();
+    state->work = std::move(work);
+    state->ended = [end] {
+        std::lock_guard lock(end->mutex);
+        end->done = true;
+        end->signal.notify_one();
+    };
     std::thread worker;
-    try {
-        worker = std::thread([shared] {
-            try {
-                shared->work();
-            } catch (...) {
-                shared->thrown = std::current_exception();
-            }
-            std::lock_guard lock(shared->mutex);
-            shared->done = true;
-            shared->ended.notify_one();
-        });
-    } catch (const std::system_error&) {
+    if (!StartWorkThread(state, worker)) {
         // No thread: the work runs here, and a stop is seen when it has ended.
-        shared->work();
+        state->work();
         return true;
     }
     bool finished = false;
     {
-        std::unique_lock lock(shared->mutex);
-        while (!(finished = shared->done) && !StopRequested()) shared->ended.wait_for(lock, kStopCheck);
+        std::unique_lock lock(end->mutex);
+        while (!(finished = end->done) && !StopRequested()) end->signal.wait_for(lock, kStopCheck);
     }
-    if (!finished) {
-        worker.detach();
-        return false;
-    }
-    worker.join();
-    if (shared->thrown) std::rethrow_exception(shared->thrown);
-    return true;
+    return EndWorkThread(worker, *state, finished);
 }
