@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/ComPortResolver.h"
+
 std::string OpenFailureReason(const std::string& device, int err) {
     const std::string named = device + ": ";
     switch (err) {
@@ -10,11 +12,9 @@ std::string OpenFailureReason(const std::string& device, int err) {
         // A COM port opens for one handle at a time: another program has it.
         return named + "別のプログラムがこのポートを使用しています。";
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: {
+    case ERROR_PATH_NOT_FOUND:
         // No port of that name: said of the entry, as on Linux.
-        const std::string prefix = "\\\\.\\";
-        return UnresolvedPortReason(device.rfind(prefix, 0) == 0 ? device.substr(prefix.size()) : device);
-    }
+        return UnresolvedPortReason(ComPortResolver::PortNameOf(device));
     case ERROR_DEVICE_NOT_CONNECTED:
     case ERROR_GEN_FAILURE:
         return MissingDeviceReason(device);

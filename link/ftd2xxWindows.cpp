@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include <windows.h>
+#include <mmsystem.h>
 
 namespace {
 
@@ -144,8 +145,12 @@ namespace ftd2xx {
 bool LibraryPresent() { return Loaded() != nullptr; }
 
 // The library offers events only through a notification call the link does
-// not use: the queue is looked at once a millisecond, as for a COM port.
+// not use: the queue is looked at once a millisecond. The system clock ticks
+// every 15.6 ms unless a program asks for 1 ms, and each reply would wait
+// that long; asked once, for the rest of the process.
 void WaitReceive(FT_HANDLE handle, int timeoutMs) {
+    static const bool fineTimer = timeBeginPeriod(1) == TIMERR_NOERROR;
+    (void)fineTimer;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
         uint32_t waiting = 0;

@@ -46,6 +46,10 @@ public:
     // The entries that section "Ports" maps, COM1 first (Windows: none).
     std::vector<std::string> MappedPorts() const;
 
+    // Windows: the port a device path names ("\\\\.\\COM3" gives "COM3");
+    // any other text as it is.
+    static std::string PortNameOf(const std::string& path);
+
     // n of "COMn" (1..255, plain decimal), 0 for any other name.
     static int PortNumber(const std::string& portName);
     static bool IsDecimalDigits(const std::string& text);

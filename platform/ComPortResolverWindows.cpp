@@ -55,7 +55,7 @@ std::optional<std::string> ComPortResolver::Resolve(const std::string& portName)
 std::optional<std::string> ComPortResolver::Present(const std::string& portName) const {
     std::optional<std::string> path = Resolve(portName);
     if (!path) return path;
-    const int n = PortNumber(path->substr(kDevicePrefix.size()));
+    const int n = PortNumber(PortNameOf(*path));
     const std::vector<int> present = PresentPortNumbers();
     if (std::find(present.begin(), present.end(), n) == present.end()) return std::nullopt;
     return path;
@@ -63,6 +63,10 @@ std::optional<std::string> ComPortResolver::Present(const std::string& portName)
 
 // "Ports" maps COM entries to Linux devices; Windows has its own names.
 std::vector<std::string> ComPortResolver::MappedPorts() const { return {}; }
+
+std::string ComPortResolver::PortNameOf(const std::string& path) {
+    return path.rfind(kDevicePrefix, 0) == 0 ? path.substr(kDevicePrefix.size()) : path;
+}
 
 std::vector<std::string> ComPortResolver::ListPorts() const {
     std::vector<std::string> ports;

@@ -29,6 +29,14 @@ bool NotSupportedByDevice(DWORD err) { return err == ERROR_NOT_SUPPORTED || err 
 // ReadIntervalTimeout MAXDWORD with the totals 0: a read returns at once
 // with whatever has arrived, possibly nothing. No write time-out: a write
 // returns when every byte is with the driver.
+// No CTS/DSR output handshake and no XON/XOFF either way (flag mask 0x30C).
+void ClearHandshake(DCB& dcb) {
+    dcb.fOutxCtsFlow = FALSE;
+    dcb.fOutxDsrFlow = FALSE;
+    dcb.fOutX = FALSE;
+    dcb.fInX = FALSE;
+}
+
 bool SetReadAtOnce(void* handle) {
     COMMTIMEOUTS timeouts{MAXDWORD, 0, 0, 0, 0};
     return SetCommTimeouts(AsHandle(handle), &timeouts) != 0;
@@ -69,10 +77,7 @@ bool SerialPort::Open(const std::string& path) {
         dcb.Parity = NOPARITY;
         dcb.StopBits = ONESTOPBIT;
         dcb.fBinary = TRUE;
-        dcb.fOutxCtsFlow = FALSE;
-        dcb.fOutxDsrFlow = FALSE;
-        dcb.fOutX = FALSE;
-        dcb.fInX = FALSE;
+        ClearHandshake(dcb);
         return true;
     });
     ok = ok && SetReadAtOnce(handle);
@@ -199,10 +204,7 @@ bool SerialPort::SetFraming(int dataBits, int stopBits, Parity parity) {
 
 bool SerialPort::DisableFlowControl() {
     return UpdateState(m_handle, [](DCB& dcb) {
-        dcb.fOutxCtsFlow = FALSE;
-        dcb.fOutxDsrFlow = FALSE;
-        dcb.fOutX = FALSE;
-        dcb.fInX = FALSE;
+        ClearHandshake(dcb);
         return true;
     });
 }

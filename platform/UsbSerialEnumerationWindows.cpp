@@ -47,7 +47,7 @@ std::wstring RegistryText(HDEVINFO set, SP_DEVINFO_DATA& device, DWORD property)
 }
 
 // The port name ("COM3") the device's own registry key gives it.
-std::wstring PortNameOf(HDEVINFO set, SP_DEVINFO_DATA& device) {
+std::wstring RegistryPortName(HDEVINFO set, SP_DEVINFO_DATA& device) {
     HKEY key = SetupDiOpenDevRegKey(set, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
     if (key == INVALID_HANDLE_VALUE) return {};
     wchar_t name[64] = {};
@@ -66,7 +66,7 @@ void FillFromDeviceList(const std::string& portName, SerialDeviceIdentity& ident
     SP_DEVINFO_DATA device{};
     device.cbSize = sizeof device;
     for (DWORD index = 0; SetupDiEnumDeviceInfo(set, index, &device); ++index) {
-        if (Utf8FromWide(PortNameOf(set, device)) != portName) continue;
+        if (Utf8FromWide(RegistryPortName(set, device)) != portName) continue;
         identity.product = Utf8FromWide(RegistryText(set, device, SPDRP_FRIENDLYNAME));
         const std::wstring hardware = RegistryText(set, device, SPDRP_HARDWAREID);
         const std::string vendor = HexAfter(hardware, L"VID_");
@@ -88,8 +88,7 @@ std::vector<UsbSerialPort> EnumerateFtdiPorts(const std::string&, const std::str
 
 std::optional<SerialDeviceIdentity> IdentifySerialDevice(const std::string& path, const std::string&,
                                                          const std::string&) {
-    const std::string prefix = "\\\\.\\";
-    const std::string portName = path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : path;
+    const std::string portName = ComPortResolver::PortNameOf(path);
     if (!ComPortResolver(std::string()).Present(portName)) return std::nullopt;
     SerialDeviceIdentity identity;
     identity.device = path;
