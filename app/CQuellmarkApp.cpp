@@ -1,14 +1,12 @@
 #include "app/CQuellmarkApp.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include <wx/log.h>
 
 #include "app/CQuellmarkDlg.h"
+#include "app/ToolkitTuning.h"
 #include "res/Revision.h"
 #include "res/Version.h"
 #include "platform/ProcessSignals.h"
@@ -16,11 +14,10 @@
 wxIMPLEMENT_APP_NO_MAIN(CQuellmarkApp);
 
 bool CQuellmarkApp::OnInit() {
-    // One copy per user: the lock is named from "Quellmark" and the user id
-    // (a '/' is not allowed in the name). A second copy ends silently.
-    m_hMutex = std::make_unique<wxSingleInstanceChecker>();
-    const std::string name = "Quellmark-" + std::to_string(::getuid());
-    if (m_hMutex->Create(name) && m_hMutex->IsAnotherRunning()) return false;
+    // One copy at a time; a second copy ends silently.
+    m_hMutex = std::make_unique<SingleInstance>();
+    if (m_hMutex->AnotherRunning()) return false;
+    TurnOnVisualStyles();
 
     CQuellmarkDlg dialog;
     SetTopWindow(&dialog);

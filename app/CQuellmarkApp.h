@@ -5,7 +5,8 @@
 #include <memory>
 
 #include <wx/app.h>
-#include <wx/snglinst.h>
+
+#include "app/SingleInstance.h"
 
 class CQuellmarkApp : public wxApp {
 public:
@@ -13,5 +14,5 @@ public:
     int OnExit() override;
 
 private:
-    std::unique_ptr<wxSingleInstanceChecker> m_hMutex;
+    std::unique_ptr<SingleInstance> m_hMutex;
 };

@@ -1,15 +1,9 @@
 #include "app/CQuellmarkDlg.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
-#include <wx/evtloopsrc.h>
-#include <wx/msgdlg.h>
 #include <wx/menu.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
@@ -32,17 +26,6 @@
 
 namespace {
 constexpr int kTimerId = 1;
-constexpr int kTickMs = 100;  // timer 1
-
-// Wakes the event loop when the open port has data; the data itself is read
-// by the waiting operation's own poll step.
-class WakeOnData : public wxEventLoopSourceHandler {
-public:
-    void OnReadWaiting() override {}
-    void OnWriteWaiting() override {}
-    void OnExceptionWaiting() override {}
-};
-WakeOnData g_wakeOnData;
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(CQuellmarkDlg, wxDialog)
@@ -180,6 +163,8 @@ void CQuellmarkDlg::OnInitDialog(wxInitDialogEvent& event) {
     icons.AddIcon(m_hIcon);
     icons.AddIcon(wxIcon(icon129_xpm));
     SetIcons(icons);
+    // The About item: in the system menu where there is one to extend.
+    m_bAboutInSystemMenu = AppendToSystemMenu(*this, IDM_ABOUTBOX, U8(IDS_ABOUTBOX));
 
     m_strIniPath = SettingsFilePath();
     m_link.SetIniPath(m_strIniPath);
@@ -212,7 +197,7 @@ void CQuellmarkDlg::OnInitDialog(wxInitDialogEvent& event) {
 
 void CQuellmarkDlg::OnContextMenu(wxContextMenuEvent&) {
     const wxString text = U8(IDS_ABOUTBOX);
-    if (text.empty()) return;
+    if (m_bAboutInSystemMenu || text.empty()) return;
     wxMenu menu;
     menu.Append(IDM_ABOUTBOX, text);
     m_pContextMenu = &menu;
@@ -334,38 +319,9 @@ void CQuellmarkDlg::ShowMessage(const std::string& text, MessageIcon icon, Messa
         progress->ShowLatest();
         progress->KeepAbove(false);
     }
-    wxGenericMessageDialog box(progress ? static_cast<wxWindow*>(progress) : this, DisplayText(text),
-                               wxTheApp->GetAppName(), style);
-    box.ShowModal();
+    ShowMessageBox(progress ? static_cast<wxWindow*>(progress) : this, DisplayText(text), wxTheApp->GetAppName(),
+                   style);
     if (progress) progress->KeepAbove(true);
-}
-
-void CQuellmarkDlg::PumpMessage() {
-    // Sleep until data on the open port, a GUI event or timer 1's next tick
-    // is due (at most 100 ms away): a silent board costs nothing. Data for the
-    // run returns at once without a GUI loop iteration, which would cost more
-    // than the reply byte itself; GUI work is done when the display has
-    // events, and at least every kDispatchInterval while replies stream in
-    // (repaints, the countdown tick and a close request stay prompt).
-    const int linkFd = m_link.PollFd();
-    const int displayFd = linkFd >= 0 ? DisplayConnectionFd() : -1;
-    if (displayFd < 0) {
-        WatchLinkFd();
-        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->DispatchTimeout(kTickMs);
-        if (wxTheApp) wxTheApp->ProcessPendingEvents();
-        return;
-    }
-    StopWatchingLinkFd();
-    const auto sinceDispatch = std::chrono::steady_clock::now() - m_lastDispatch;
-    // Rounded up: a dispatch a fraction of a millisecond early would find
-    // timer 1's tick not yet due and leave it for the next one, 50 ms late.
-    const long left = std::chrono::ceil<std::chrono::milliseconds>(kDispatchInterval - sinceDispatch).count();
-    if (left > 0) {
-        pollfd fds[2] = {{linkFd, POLLIN, 0}, {displayFd, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, static_cast<int>(left));
-        if (ready > 0 && fds[0].revents != 0 && fds[1].revents == 0) return;
-    }
-    DispatchPending();
 }
 
 void CQuellmarkDlg::DispatchPending() {
@@ -375,22 +331,6 @@ void CQuellmarkDlg::DispatchPending() {
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     for (int i = 0; loop && i < 64 && loop->Pending(); ++i) loop->Dispatch();
     if (wxTheApp) wxTheApp->ProcessPendingEvents();
-}
-
-void CQuellmarkDlg::WatchLinkFd() {
-    const int fd = m_link.PollFd();
-    if (fd == m_nWatchedFd) return;
-    StopWatchingLinkFd();
-    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    if (fd < 0 || !loop) return;
-    m_pLinkSource = loop->AddSourceForFD(fd, &g_wakeOnData, wxEVENT_SOURCE_INPUT);
-    if (m_pLinkSource) m_nWatchedFd = fd;
-}
-
-void CQuellmarkDlg::StopWatchingLinkFd() {
-    delete m_pLinkSource;
-    m_pLinkSource = nullptr;
-    m_nWatchedFd = -1;
 }
 
 void CQuellmarkDlg::FillDeviceList(const std::vector<DeviceEntry>& entries) {

@@ -86,14 +86,18 @@ private:
     template <typename Operation> void RunOperation(Operation operation);
     void CloseOnStopSignal();
     void CloseWindow();
+    // Linux: the open port as a source of the event loop, for waits that
+    // run the loop (no X connection to poll); nothing on Windows.
     void WatchLinkFd();
     void StopWatchingLinkFd();
 
+    static constexpr int kTickMs = 100;  // timer 1's period
     wxTimer m_timer;
     bool m_bInitialized = false;
     bool m_bStarting = false;      // inside OnInitDialog: the window's own loop does not run yet
     bool m_bCloseRequested = false;
     bool m_bInOperation = false;   // from the button to the operation's last message
+    bool m_bAboutInSystemMenu = false;  // else in the context menu
     wxMenu* m_pContextMenu = nullptr;  // while the context menu is up
     wxEventLoopSource* m_pLinkSource = nullptr;
     int m_nWatchedFd = -1;

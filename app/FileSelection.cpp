@@ -1,7 +1,6 @@
 // Choosing the Flash and EEPROM files and showing their address ranges.
 // The range display measures the file (no image is made) and enables the
 // group's program button only while the file reads without error.
-#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 
@@ -11,26 +10,11 @@
 #include "app/CQuellmarkDlg.h"
 #include "app/DialogLayout.h"
 #include "app/DisplayText.h"
+#include "app/ToolkitTuning.h"
 #include "image/ReadImageFile.h"
 #include "programming/DeviceTable.h"
 
 namespace {
-
-// One pattern of a filter as the file chooser should match it. Windows
-// matches names without regard to case and takes "*.*" for every file; the
-// GTK chooser matches case-sensitively and would take "*.*" for names with a
-// dot only. So "*.hex" becomes "*.[hH][eE][xX]" and "*.*" becomes "*".
-std::string ChooserPattern(const std::string& pattern) {
-    if (pattern == "*.*") return "*";
-    std::string out;
-    for (char c : pattern) {
-        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (lower == upper) out += c;
-        else out += std::string("[") + lower + upper + "]";
-    }
-    return out;
-}
 
 // The open-file dialog's wildcard: label|patterns pairs, the labels as they
 // are, the patterns as the chooser should match them. The trailing '|' of

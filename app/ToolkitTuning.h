@@ -1,9 +1,16 @@
-// What the window asks of GTK beyond wxWidgets: so that a run stays light,
-// no style animations, a device list measured by its shown row and the
-// display connection for the reply waits; and the end of a context menu.
+// What the window asks of the toolkit beyond wxWidgets, one file per system
+// (GTK on Linux, Win32 on Windows): so that a run stays light, no style
+// animations and a device list measured by its shown row; the display
+// connection for the reply waits; the end of a context menu; visual styles,
+// the About item's place, the message box and the file dialog's patterns.
 #pragma once
 
+#include <string>
+
+#include <wx/string.h>
+
 class wxMenu;
+class wxTopLevelWindow;
 class wxWindow;
 
 // Turns off GTK's style transitions for this process. Disabling the main
@@ -31,3 +38,23 @@ void MeasureShownRowOnly(wxWindow& choice);
 // itself, and a window closed meanwhile only ends when a person has
 // dismissed the menu.
 void CancelPopupMenu(wxMenu& menu);
+
+// Visual styles for the caption and the controls (Windows; GTK draws its
+// theme anyway).
+void TurnOnVisualStyles();
+
+// Appends a separator and the item `text` with command `id` to the window's
+// system menu, where the system has one a program can extend (Windows);
+// false where it has none (GTK), and the window offers the item elsewhere.
+bool AppendToSystemMenu(wxTopLevelWindow& window, int id, const wxString& text);
+
+// Shows a modal message box over `parent` with the caption and wx icon and
+// button style, and returns when it is answered. Windows' own box shows the
+// warning, error and information icons; GTK's native box shows none, so
+// there the box is wxWidgets' generic one.
+void ShowMessageBox(wxWindow* parent, const wxString& text, const wxString& caption, long style);
+
+// One pattern of a file filter ("*.hex", "*.*") as the system's file
+// dialog must be given it to match as Windows does: without regard to case,
+// and "*.*" for every file.
+std::string ChooserPattern(const std::string& pattern);
