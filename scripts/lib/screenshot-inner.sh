@@ -1,14 +1,15 @@
-# Runs inside the virtual X server started by scripts/screenshot.
+# Runs inside the virtual X server started by scripts/screenshot:
+# $TAVRIN_BIN, through $TAVRIN_RUN when set (Wine for the Windows build).
 set -euo pipefail
 work=$(mktemp -d)
 trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
 cd "$work"
-"$TAVRIN_BIN" &
+${TAVRIN_RUN:+"$TAVRIN_RUN"} "$TAVRIN_BIN" &
 pid=$!
 
 find_window() {  # title prefix
   local id
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     id=$(xwininfo -root -tree | grep -F "\"$1" | awk '{print $1}' | head -n 1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1

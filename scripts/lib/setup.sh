@@ -27,8 +27,10 @@ TAVRIN_AVR_PACKAGES=(gcc-avr avr-libc binutils-avr libsimavr-dev libelf-dev)
 TAVRIN_PACKAGE_TOOLS=("${TAVRIN_BUILD_PACKAGES[@]}" dpkg-dev file)
 
 # scripts/build-windows: MinGW-w64 with the posix thread model (std::thread),
-# Wine to run the Windows tests, and GoogleTest's sources to build them with.
-TAVRIN_WINDOWS_PACKAGES=(cmake g++-mingw-w64-x86-64-posix wine wine64 googletest nlohmann-json3-dev)
+# Wine to run the Windows tests, and GoogleTest's sources to build them with;
+# for wxWidgets (scripts/lib/wx-windows) MinGW's zlib and dpkg-source.
+TAVRIN_WINDOWS_PACKAGES=(cmake g++-mingw-w64-x86-64-posix wine wine64 googletest nlohmann-json3-dev
+                         libz-mingw-w64-dev dpkg-dev make)
 
 # Everything the tests need (scripts/test).
 TAVRIN_PACKAGES=(
@@ -58,6 +60,15 @@ tavrin_install_only() {
   [ "$(id -u)" -ne 0 ] && sudo=sudo
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# tavrin_build_windows [cmake options...]: the Windows programs into
+# build-windows/, with the MinGW build of wxWidgets (made once per machine).
+tavrin_build_windows() {
+  local wx
+  wx=$("$TAVRIN_ROOT/scripts/lib/wx-windows")
+  tavrin_build "$TAVRIN_ROOT/build-windows" -DCMAKE_TOOLCHAIN_FILE="$TAVRIN_ROOT/cmake/MinGW-w64.cmake" \
+    -DTAVRIN_WX_CONFIG="$wx/bin/wx-config" "$@"
 }
 
 # tavrin_build BUILD_DIR [cmake options...]

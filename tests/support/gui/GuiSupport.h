@@ -45,7 +45,8 @@ public:
 protected:
     int Enter(wxDialog* dialog) override {
         if (dynamic_cast<CQuellmarkDlg*>(dialog)) return wxID_NONE;  // the window under test
-        if (auto* box = dynamic_cast<wxGenericMessageDialog*>(dialog)) {
+        // GTK: wxWidgets' generic box; Windows: the system's own.
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
             boxes.push_back({box->GetMessage().utf8_string(), box->GetMessageDialogStyle() & wxICON_MASK,
                              box->GetTitle().utf8_string()});
             if (onBox) onBox(boxes.back());

@@ -57,12 +57,14 @@ void StartWine() {
     });
 }
 
-std::string WindowsCliPath() {
-    const std::string path = std::string(TAVRIN_WINDOWS_BUILD_DIR) + "/cli/tavrin-cli.exe";
+std::string WindowsBuildFile(const std::string& file) {
+    const std::string path = std::string(TAVRIN_WINDOWS_BUILD_DIR) + "/" + file;
     if (!std::filesystem::exists(path))
-        throw std::runtime_error(path + " is missing: scripts/build-windows builds it");
+        throw std::runtime_error(path + " is missing: scripts/build-windows --tests builds it");
     return path;
 }
+
+std::string WindowsCliPath() { return WindowsBuildFile("cli/tavrin-cli.exe"); }
 
 std::vector<std::string> UnderWine(const std::vector<std::string>& environment) {
     std::vector<std::string> words = InPrefix();
@@ -75,12 +77,7 @@ std::vector<std::string> UnderWine(const std::vector<std::string>& environment) 
     return words;
 }
 
-std::string WindowsFakeFtd2xxPath() {
-    const std::string path = std::string(TAVRIN_WINDOWS_BUILD_DIR) + "/tests/support/ftdi-dll/ftd2xx.dll";
-    if (!std::filesystem::exists(path))
-        throw std::runtime_error(path + " is missing: scripts/build-windows --tests builds it");
-    return path;
-}
+std::string WindowsFakeFtd2xxPath() { return WindowsBuildFile("tests/support/ftdi-dll/ftd2xx.dll"); }
 
 CliRun RunWindowsCli(CliCall call, const std::vector<std::string>& environment) {
     StartWine();

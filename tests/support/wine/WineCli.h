@@ -23,8 +23,12 @@ std::string WinePrefix();
 // Once per test program; throws std::runtime_error when it fails.
 void StartWine();
 
-// tavrin-cli.exe of the Windows build. Fails the calling test when that
-// build has not made it (scripts/build-windows does).
+// A file of the Windows build, by its path in the build folder
+// ("app/Tavrin.exe"). Throws std::runtime_error, failing the calling test,
+// when that build has not made it (scripts/build-windows --tests does).
+std::string WindowsBuildFile(const std::string& file);
+
+// tavrin-cli.exe of the Windows build.
 std::string WindowsCliPath();
 
 // The words that start a Windows program under Wine in the prefix, in a
