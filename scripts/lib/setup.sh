@@ -28,7 +28,7 @@ TAVRIN_PACKAGE_TOOLS=("${TAVRIN_BUILD_PACKAGES[@]}" dpkg-dev file)
 
 # scripts/build-windows: MinGW-w64 with the posix thread model (std::thread),
 # Wine to run the Windows tests, and GoogleTest's sources to build them with.
-TAVRIN_WINDOWS_PACKAGES=(cmake g++-mingw-w64-x86-64-posix wine wine64 googletest nlohmann-json3-dev)
+TAVRIN_WINDOWS_PACKAGES=(cmake python3 g++-mingw-w64-x86-64-posix wine wine64 googletest nlohmann-json3-dev)
 
 # Everything the tests need (scripts/test).
 TAVRIN_PACKAGES=(
