@@ -117,8 +117,11 @@ def png(grid):
 
 def read_xpm(path):
     """The pixels of an XPM file as rows of (r, g, b), None where transparent."""
-    with open(path) as f:
-        strings = re.findall(r'"([^"]*)"', f.read())
+    try:
+        with open(path) as f:
+            strings = re.findall(r'"([^"]*)"', f.read())
+    except OSError as e:
+        sys.exit(f'make-pictures.py: {path}: {e.strerror}')
     try:
         width, height, ncolours, cpp = (int(v) for v in strings[0].split()[:4])
     except (IndexError, ValueError):
@@ -158,19 +161,24 @@ def info_header(width, height, bits, image_size):
     return struct.pack('<IiiHHIIiiII', 40, width, height, 1, bits, 0, image_size, 0, 0, 0, 0)
 
 
-def ico_image(rows):
+def ico_image(path, rows):
     """One 4-bit icon image: header, 16-entry palette, colour bits, AND mask.
     Transparent pixels are black in the colour bits and set in the mask, so
     the screen behind them stays as it is."""
-    opaque = sorted({c for row in rows for c in row if c is not None})
-    palette = [(0, 0, 0)] + [c for c in opaque if c != (0, 0, 0)]
+    palette = sorted({c for row in rows for c in row if c is not None})
+    transparent = any(c is None for row in rows for c in row)
+    black_added = transparent and (0, 0, 0) not in palette
+    if black_added:
+        palette.insert(0, (0, 0, 0))
     if len(palette) > 16:
-        sys.exit(f'make-pictures.py: {len(opaque)} colours do not fit a 16-colour icon')
+        counted = ' (with black for the transparent pixels)' if black_added else ''
+        sys.exit(f'make-pictures.py: {path}: {len(palette)} colours{counted}, '
+                 f'more than a 16-colour icon has')
     palette += [(0, 0, 0)] * (16 - len(palette))
     index = {c: i for i, c in reversed(list(enumerate(palette)))}
 
     def nibbles(row):
-        values = [index[c] if c is not None else 0 for c in row] + [0]
+        values = [index[c if c is not None else (0, 0, 0)] for c in row] + [0]
         return bytes(values[i] << 4 | values[i + 1] for i in range(0, len(row), 2))
 
     def mask(row):
@@ -183,28 +191,32 @@ def ico_image(rows):
             + b''.join(bytes((b, g, r, 0)) for r, g, b in palette) + pixels)
 
 
-def ico(images):
-    """An .ico file of 16-colour images (ICONDIR, one ICONDIRENTRY each, the images)."""
-    data = [ico_image(rows) for rows in images]
+def ico(sources):
+    """An .ico file of 16-colour images, one for each XPM (ICONDIR, one
+    ICONDIRENTRY each, the images)."""
+    images = [read_xpm(path) for path in sources]
+    data = [ico_image(path, rows) for path, rows in zip(sources, images)]
     out = struct.pack('<HHH', 0, 1, len(images))
     offset = len(out) + 16 * len(images)
-    for rows, image in zip(images, data):
+    for path, rows, image in zip(sources, images, data):
         width, height = len(rows[0]), len(rows)
         if width > 256 or height > 256:
-            sys.exit(f'make-pictures.py: a {width} x {height} picture is too large for an icon')
+            sys.exit(f'make-pictures.py: {path}: {width} x {height} pixels, more than an icon holds')
         # 256 is written as 0; 16 colours, one plane, 4 bits per pixel.
         out += struct.pack('<BBBBHHII', width % 256, height % 256, 16, 0, 1, 4, len(image), offset)
         offset += len(image)
     return out + b''.join(data)
 
 
-def bmp(rows):
-    """A 24-bit .bmp file (BITMAPFILEHEADER, BITMAPINFOHEADER, BGR rows)."""
+def bmp(path):
+    """A 24-bit .bmp file of an XPM (BITMAPFILEHEADER, BITMAPINFOHEADER, BGR rows)."""
+    rows = read_xpm(path)
     if any(c is None for row in rows for c in row):
-        sys.exit('make-pictures.py: a 24-bit bitmap has no transparent colour')
+        sys.exit(f'make-pictures.py: {path}: transparent pixels, which a 24-bit bitmap cannot have')
     pixels = dib_rows(rows, 24, lambda row: b''.join(bytes((b, g, r)) for r, g, b in row))
     header = info_header(len(rows[0]), len(rows), 24, len(pixels))
-    return struct.pack('<2sIHHI', b'BM', 14 + len(header) + len(pixels), 0, 0, 14 + len(header)) + header + pixels
+    offset = 14 + len(header)
+    return struct.pack('<2sIHHI', b'BM', offset + len(pixels), 0, 0, offset) + header + pixels
 
 
 if __name__ == '__main__' and sys.argv[1:2] == ['--png']:
@@ -212,10 +224,10 @@ if __name__ == '__main__' and sys.argv[1:2] == ['--png']:
     open(out, 'wb').write(png(chip(size)))
 elif __name__ == '__main__' and sys.argv[1:2] == ['--ico'] and len(sys.argv) >= 4:
     *sources, out = sys.argv[2:]
-    data = ico([read_xpm(source) for source in sources])
+    data = ico(sources)
     open(out, 'wb').write(data)
 elif __name__ == '__main__' and sys.argv[1:2] == ['--bmp'] and len(sys.argv) == 4:
-    data = bmp(read_xpm(sys.argv[2]))
+    data = bmp(sys.argv[2])
     open(sys.argv[3], 'wb').write(data)
 elif __name__ == '__main__' and sys.argv[1:2] in (['--ico'], ['--bmp']):
     sys.exit('Usage: make-pictures.py --ico XPM... OUT | --bmp XPM OUT | --png SIZE OUT')
