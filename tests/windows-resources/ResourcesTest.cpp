@@ -30,8 +30,7 @@ struct Picture {
 constexpr uint32_t kBehind = 0xFF00FF;
 
 // The picture of an XPM (one character a pixel), kBehind where it is None.
-template <size_t N>
-Picture FromXpm(const char* const (&xpm)[N]) {
+Picture FromXpm(const char* const* xpm) {
     Picture picture;
     int colours = 0;
     int perPixel = 0;
