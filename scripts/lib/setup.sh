@@ -28,8 +28,9 @@ TAVRIN_PACKAGE_TOOLS=("${TAVRIN_BUILD_PACKAGES[@]}" dpkg-dev file)
 
 # scripts/build-windows: MinGW-w64 with the posix thread model (std::thread),
 # Wine to run the Windows tests, and GoogleTest's sources to build them with;
-# for wxWidgets (scripts/lib/wx-windows) MinGW's zlib and dpkg-source.
-TAVRIN_WINDOWS_PACKAGES=(cmake g++-mingw-w64-x86-64-posix wine wine64 googletest nlohmann-json3-dev
+# for wxWidgets (scripts/lib/wx-windows) MinGW's zlib and dpkg-source; python3
+# converts the pictures for Tavrin.exe's resources.
+TAVRIN_WINDOWS_PACKAGES=(cmake python3 g++-mingw-w64-x86-64-posix wine wine64 googletest nlohmann-json3-dev
                          libz-mingw-w64-dev dpkg-dev make)
 
 # Everything the tests need (scripts/test).
