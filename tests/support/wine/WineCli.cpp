@@ -39,6 +39,14 @@ int RunToEnd(std::vector<std::string> arguments) {
 // The words that run a program with the prefix named in its environment.
 std::vector<std::string> InPrefix() { return {"env", "WINEPREFIX=" + WinePrefix()}; }
 
+// A file of the Windows build, by its path there; throws when `builtBy` has
+// not made it.
+std::string WindowsBuilt(const std::string& file, const std::string& builtBy) {
+    const std::string path = std::string(TAVRIN_WINDOWS_BUILD_DIR) + "/" + file;
+    if (!std::filesystem::exists(path)) throw std::runtime_error(path + " is missing: " + builtBy + " builds it");
+    return path;
+}
+
 }  // namespace
 
 std::string WinePrefix() {
@@ -57,12 +65,7 @@ void StartWine() {
     });
 }
 
-std::string WindowsCliPath() {
-    const std::string path = std::string(TAVRIN_WINDOWS_BUILD_DIR) + "/cli/tavrin-cli.exe";
-    if (!std::filesystem::exists(path))
-        throw std::runtime_error(path + " is missing: scripts/build-windows builds it");
-    return path;
-}
+std::string WindowsCliPath() { return WindowsBuilt("cli/tavrin-cli.exe", "scripts/build-windows"); }
 
 std::vector<std::string> UnderWine(const std::vector<std::string>& environment) {
     std::vector<std::string> words = InPrefix();
@@ -76,10 +79,11 @@ std::vector<std::string> UnderWine(const std::vector<std::string>& environment) 
 }
 
 std::string WindowsFakeFtd2xxPath() {
-    const std::string path = std::string(TAVRIN_WINDOWS_BUILD_DIR) + "/tests/support/ftdi-dll/ftd2xx.dll";
-    if (!std::filesystem::exists(path))
-        throw std::runtime_error(path + " is missing: scripts/build-windows --tests builds it");
-    return path;
+    return WindowsBuilt("tests/support/ftdi-dll/ftd2xx.dll", "scripts/build-windows --tests");
+}
+
+std::string WindowsPortProbePath() {
+    return WindowsBuilt("tests/support/port-probe/port-probe.exe", "scripts/build-windows --tests");
 }
 
 CliRun RunWindowsCli(CliCall call, const std::vector<std::string>& environment) {
