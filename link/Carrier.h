@@ -41,6 +41,11 @@ public:
     // The descriptor an event loop can wait on for received bytes; -1 where
     // the system offers none (Windows).
     virtual int PollFd() const = 0;
+    // Windows' counterpart of PollFd: an event (a HANDLE) that a wait on
+    // window messages can include, signalled while received bytes wait and
+    // when the line has gone. Each call brings it up to date: ask again
+    // before every wait. Null where there is none (Linux, polled carriers).
+    virtual void* ReceiveEvent() const = 0;
     // Sleeps until a byte has arrived or timeoutMs has passed; a line that
     // has gone is slept out, the next PollReceive reports it.
     virtual void WaitReceive(int timeoutMs) const = 0;

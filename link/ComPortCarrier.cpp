@@ -26,6 +26,8 @@ ComPortCarrier::~ComPortCarrier() = default;
 
 int ComPortCarrier::PollFd() const { return m_hCom->Fd(); }
 
+void* ComPortCarrier::ReceiveEvent() const { return m_hCom->ReceiveEvent(); }
+
 void ComPortCarrier::WaitReceive(int timeoutMs) const {
     if (m_nRxCount == 0) m_hCom->WaitReadable(timeoutMs);
 }

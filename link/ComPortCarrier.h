@@ -31,6 +31,7 @@ public:
 
     LinkKind Kind() const override { return LINK_COM; }
     int PollFd() const override;
+    void* ReceiveEvent() const override;
     void WaitReceive(int timeoutMs) const override;
     std::optional<CarrierFault> Write(const uint8_t* bytes, uint32_t count, uint32_t* written) override;
     std::optional<CarrierFault> Read(uint8_t* dest, uint32_t maxCount, uint32_t* read) override;

@@ -74,6 +74,8 @@ uint32_t CCommLink::DiscardReceived() { return m_pCarrier ? m_pCarrier->DiscardR
 
 int CCommLink::PollFd() const { return m_pCarrier ? m_pCarrier->PollFd() : -1; }
 
+void* CCommLink::ReceiveEvent() const { return m_pCarrier ? m_pCarrier->ReceiveEvent() : nullptr; }
+
 void CCommLink::WaitReceive(int timeoutMs) const {
     if (m_pCarrier && !m_bLineLost)
         m_pCarrier->WaitReceive(timeoutMs);

@@ -58,6 +58,11 @@ public:
     // File descriptor of the open carrier, for an event loop that wants to wake
     // when data arrives; -1 when closed or where the system has none.
     int PollFd() const;
+    // On Windows, the open carrier's event for a wait on window messages
+    // (Carrier::ReceiveEvent): signalled while received bytes wait or once
+    // the line has gone; asked again before every wait. Null when closed,
+    // for an FTDI board and on Linux.
+    void* ReceiveEvent() const;
     // Sleeps until a byte has arrived or timeoutMs has passed (all of it when
     // the link is closed or the line is gone).
     void WaitReceive(int timeoutMs) const;

@@ -66,6 +66,10 @@ std::optional<CarrierFault> FtdiCarrier::SetUp() {
 
 int FtdiCarrier::PollFd() const { return ftd2xx::PollFd(m_hFtdi); }
 
+// None: the board's receive queue is asked on every pass of a wait
+// (PollReceive), and a wait for it sleeps in steps (WaitReceive).
+void* FtdiCarrier::ReceiveEvent() const { return nullptr; }
+
 void FtdiCarrier::WaitReceive(int timeoutMs) const { ftd2xx::WaitReceive(m_hFtdi, timeoutMs); }
 
 std::optional<CarrierFault> FtdiCarrier::Write(const uint8_t* bytes, uint32_t count, uint32_t* written) {

@@ -2,8 +2,10 @@
 // reads that return at once with what has arrived, writes that block until
 // every byte is handed to the driver. Linux drives it through termios (real
 // UARTs, USB serial adapters and pseudo-terminals alike); Windows through the
-// Win32 communications functions on "\\.\COMn". Requests a device cannot
-// honour (modem lines on a pseudo-terminal, low latency) are not failures.
+// Win32 communications functions on "\\.\COMn", opened for overlapped I/O so
+// that the arrival of bytes can be waited on beside window messages. Requests
+// a device cannot honour (modem lines on a pseudo-terminal, low latency) are
+// not failures.
 //
 // Every operation that fails returns false (or -1) and leaves the system's
 // error code (LastSystemError) as the failing call set it.
@@ -11,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #ifndef _WIN32
@@ -21,7 +24,7 @@ class SerialPort {
 public:
     enum class Parity { None, Odd, Even };
 
-    SerialPort() = default;
+    SerialPort();
     ~SerialPort();
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
@@ -43,6 +46,12 @@ public:
     // The descriptor, for an event loop that wants to wake when data
     // arrives; -1 where the system has none to offer (Windows).
     int Fd() const;
+    // Windows' counterpart of Fd: an event (a HANDLE) for a wait that also
+    // wakes on other things (MsgWaitForMultipleObjects), signalled while
+    // received bytes wait to be read, and when the line has gone (the next
+    // Read then fails). Each call brings it up to date, so it is asked
+    // again before every wait. Null while closed, and on Linux.
+    void* ReceiveEvent() const;
 
     // Up to maxCount bytes that have already arrived; 0 when none. Never
     // waits, not even behind another program's read of the same tty.
@@ -76,9 +85,10 @@ public:
 private:
 #ifdef _WIN32
     void* m_handle = nullptr;  // the port's HANDLE; null while closed
-    // A COM port cannot be waited on without reading: the byte that ended a
-    // wait, which the next Read hands over first; -1 when none.
-    mutable int m_waitedByte = -1;
+    // The events of the overlapped operations and the watch for arriving
+    // bytes (SerialPortWindows.cpp); there while the port is open.
+    struct Overlapped;
+    std::unique_ptr<Overlapped> m_io;
 #else
     int m_fd = -1;
     // The device's settings before Open changed them.

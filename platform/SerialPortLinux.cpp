@@ -93,6 +93,8 @@ void ReleaseExclusive(int fd) { ioctl(fd, TIOCNXCL); }
 
 }  // namespace
 
+SerialPort::SerialPort() = default;
+
 SerialPort::~SerialPort() { Close(); }
 
 bool SerialPort::Open(const std::string& path) {
@@ -162,6 +164,9 @@ bool SerialPort::Close() {
 bool SerialPort::IsOpen() const { return m_fd >= 0; }
 
 int SerialPort::Fd() const { return m_fd; }
+
+// Waits here go through the descriptor (Fd).
+void* SerialPort::ReceiveEvent() const { return nullptr; }
 
 long SerialPort::Read(uint8_t* dest, size_t maxCount) {
     size_t total = 0;

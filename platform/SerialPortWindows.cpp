@@ -26,9 +26,6 @@ bool UpdateState(void* handle, Change change) {
 // answer ERROR_NOT_SUPPORTED): such a port simply has nothing to set.
 bool NotSupportedByDevice(DWORD err) { return err == ERROR_NOT_SUPPORTED || err == ERROR_INVALID_FUNCTION; }
 
-// ReadIntervalTimeout MAXDWORD with the totals 0: a read returns at once
-// with whatever has arrived, possibly nothing. No write time-out: a write
-// returns when every byte is with the driver.
 // No CTS/DSR output handshake and no XON/XOFF either way (flag mask 0x30C).
 void ClearHandshake(DCB& dcb) {
     dcb.fOutxCtsFlow = FALSE;
@@ -37,6 +34,10 @@ void ClearHandshake(DCB& dcb) {
     dcb.fInX = FALSE;
 }
 
+// ReadIntervalTimeout MAXDWORD with the totals 0: a read returns at once
+// with whatever has arrived, possibly nothing (Wine's overlapped reads wait
+// for a byte even so: Read asks only for bytes that have arrived). No write
+// time-out: a write returns when every byte is with the driver.
 bool SetReadAtOnce(void* handle) {
     COMMTIMEOUTS timeouts{MAXDWORD, 0, 0, 0, 0};
     return SetCommTimeouts(AsHandle(handle), &timeouts) != 0;
@@ -54,19 +55,127 @@ private:
     DWORD m_code;
 };
 
+// Bytes the driver has received and nobody has read yet.
+bool QueueLength(HANDLE port, DWORD* count) {
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (!ClearCommError(port, &errors, &status)) return false;
+    *count = status.cbInQue;
+    return true;
+}
+
+// Starts a read or write on `event` and waits for its end. Reads ask only
+// for bytes that have arrived, so theirs comes at once; a write's when its
+// bytes are with the driver.
+template <class Start>
+bool Transfer(HANDLE port, HANDLE event, Start start, DWORD* moved) {
+    OVERLAPPED operation{};
+    operation.hEvent = event;
+    if (!start(&operation) && GetLastError() != ERROR_IO_PENDING) return false;
+    return GetOverlappedResult(port, &operation, moved, TRUE) != 0;
+}
+
 }  // namespace
+
+// The port's overlapped state: one event for reads and writes, which end
+// before their call returns, and the watch for arriving bytes, an operation
+// that stays pending between calls and signals `arrived` when it ends.
+//
+// A driver reports each arrival as a comm event (EV_RXCHAR): the watch waits
+// for one, without taking a byte. Wine's wait for comm events reads the modem
+// lines on each pass and ends, cancelled and without an event, within
+// milliseconds when they cannot be read (a pseudo-terminal has none). A port
+// whose modem lines cannot be read is therefore watched by a read of one
+// byte, which is then held for Read, ahead of the driver's queue.
+struct SerialPort::Overlapped {
+    HANDLE transfer = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE arrived = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    OVERLAPPED watch{};
+    bool watching = false;  // the watch's operation has not been collected
+    bool byReading = false;
+    DWORD events = 0;       // what ended a comm-event wait (the queue says more)
+    uint8_t ahead = 0;      // the byte a watching read took ...
+    bool holding = false;   // ... and Read has not handed over yet
+
+    Overlapped() = default;
+    ~Overlapped() {
+        if (transfer) CloseHandle(transfer);
+        if (arrived) CloseHandle(arrived);
+    }
+    Overlapped(const Overlapped&) = delete;
+    Overlapped& operator=(const Overlapped&) = delete;
+
+    // Starts the watch unless it is pending; false when it cannot start.
+    bool Arm(HANDLE port) {
+        if (watching) return true;
+        watch = OVERLAPPED{};
+        watch.hEvent = arrived;
+        ResetEvent(arrived);
+        BOOL started;
+        if (byReading) {
+            // No time-outs for this read: it waits for its byte however long
+            // that takes (with the port's usual ones it would return empty).
+            COMMTIMEOUTS untilOne{0, 0, 0, 0, 0};
+            if (!SetCommTimeouts(port, &untilOne)) return false;
+            started = ReadFile(port, &ahead, 1, nullptr, &watch) || GetLastError() == ERROR_IO_PENDING;
+            watching = started;
+            if (!SetReadAtOnce(port)) {
+                Stop(port);
+                return false;
+            }
+        } else {
+            started = WaitCommEvent(port, &events, &watch) || GetLastError() == ERROR_IO_PENDING;
+            watching = started;
+        }
+        return started;
+    }
+
+    // Takes the watch's result if it has ended. Whatever ended a comm-event
+    // wait (a byte, the line's loss, a cancel), the queue tells what there is.
+    void Collect(HANDLE port) {
+        if (watching && HasOverlappedIoCompleted(&watch)) Finish(port);
+    }
+
+    // Ends a pending watch, before a Read that must come first or the
+    // port's handle goes: the operation writes into this object. A byte
+    // the read took before its cancel is held all the same.
+    void Stop(HANDLE port) {
+        if (!watching) return;
+        KeptError kept;
+        // A comm-event wait ends, without an event, when the mask changes.
+        if (byReading)
+            CancelIoEx(port, &watch);
+        else
+            SetCommMask(port, 0);
+        Finish(port);
+    }
+
+private:
+    // Takes the ended (or ending) operation's result.
+    void Finish(HANDLE port) {
+        DWORD got = 0;
+        const bool ok = GetOverlappedResult(port, &watch, &got, TRUE) != 0;
+        watching = false;
+        if (byReading) holding = ok && got == 1;
+    }
+};
+
+SerialPort::SerialPort() = default;
 
 SerialPort::~SerialPort() { Close(); }
 
 bool SerialPort::Open(const std::string& path) {
     Close();
+    auto io = std::make_unique<Overlapped>();
+    if (!io->transfer || !io->arrived) return false;
     // Share mode 0: no other handle to the port while this one is open; a
-    // second program's open fails with ERROR_ACCESS_DENIED. No overlapped
-    // I/O: reads return at once through the time-outs below.
+    // second program's open fails with ERROR_ACCESS_DENIED. Overlapped: the
+    // watch for arriving bytes stays pending between calls.
     HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+                                FILE_FLAG_OVERLAPPED, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
     m_handle = handle;
+    m_io = std::move(io);
 
     // 19200 8N1, binary, no CTS/DSR handshake and no XON/XOFF; every other
     // field (DTR and RTS control, error and null characters, the limits)
@@ -81,6 +190,9 @@ bool SerialPort::Open(const std::string& path) {
         return true;
     });
     ok = ok && SetReadAtOnce(handle);
+    ok = ok && SetCommMask(handle, EV_RXCHAR);
+    DWORD modemLines = 0;
+    m_io->byReading = !GetCommModemStatus(handle, &modemLines);
     // Bytes that came before the port was ours answer nothing of ours.
     ok = ok && PurgeComm(handle, PURGE_RXCLEAR);
     if (!ok) {
@@ -92,9 +204,10 @@ bool SerialPort::Open(const std::string& path) {
 }
 
 bool SerialPort::Close() {
-    m_waitedByte = -1;
     if (!m_handle) return true;
     HANDLE handle = AsHandle(std::exchange(m_handle, nullptr));
+    m_io->Stop(handle);
+    m_io.reset();
     return CloseHandle(handle) != 0;
 }
 
@@ -102,15 +215,44 @@ bool SerialPort::IsOpen() const { return m_handle != nullptr; }
 
 int SerialPort::Fd() const { return -1; }
 
+void* SerialPort::ReceiveEvent() const {
+    if (!m_handle) return nullptr;
+    uint32_t waiting = 0;
+    // Bytes to hand over, or a line that has gone (its next read reports
+    // it): the wait must not block. A watch that cannot start leaves the
+    // event signalled too, for the next read to find out why.
+    if (!BytesWaiting(&waiting) || waiting > 0 || !m_io->Arm(AsHandle(m_handle))) SetEvent(m_io->arrived);
+    return m_io->arrived;
+}
+
 long SerialPort::Read(uint8_t* dest, size_t maxCount) {
-    if (m_waitedByte >= 0 && maxCount > 0) {
-        dest[0] = static_cast<uint8_t>(std::exchange(m_waitedByte, -1));
-        return 1;
+    HANDLE port = AsHandle(m_handle);
+    Overlapped& io = *m_io;
+    DWORD queued = 0;
+    // A watching read still pending when bytes have come is about to take
+    // the oldest of them: it ends first, so the bytes stay in order.
+    if (io.watching && io.byReading && QueueLength(port, &queued) && queued > 0)
+        io.Stop(port);
+    else
+        io.Collect(port);
+    size_t taken = 0;
+    if (io.holding && maxCount > 0) {
+        dest[taken++] = io.ahead;
+        io.holding = false;
     }
+    // A line that has gone fails the queue query with the code every call
+    // on it now fails with.
+    if (!QueueLength(port, &queued)) return taken > 0 ? static_cast<long>(taken) : -1;
+    const size_t wanted = std::min<size_t>(maxCount - taken, queued);
     DWORD got = 0;
-    const DWORD asked = maxCount > MAXDWORD ? MAXDWORD : static_cast<DWORD>(maxCount);
-    if (!ReadFile(AsHandle(m_handle), dest, asked, &got, nullptr)) return -1;
-    return static_cast<long>(got);
+    if (wanted > 0 && !Transfer(
+                          port, io.transfer,
+                          [&](OVERLAPPED* operation) {
+                              return ReadFile(port, dest + taken, static_cast<DWORD>(wanted), nullptr, operation);
+                          },
+                          &got))
+        return taken > 0 ? static_cast<long>(taken) : -1;
+    return static_cast<long>(taken + got);
 }
 
 bool SerialPort::WaitReadable(int timeoutMs) const {
@@ -122,18 +264,9 @@ bool SerialPort::WaitReadable(int timeoutMs) const {
     }
     if (waiting > 0) return true;
     if (timeoutMs <= 0) return false;
-    // Without overlapped I/O there is no event to wait on, but a read of one
-    // byte with a total time-out sleeps in the driver until the byte comes:
-    // no polling, and the wait ends as the byte arrives. (Looking at the
-    // queue once a millisecond instead cost several per cent of a core for
-    // a silent board under Wine, and a millisecond per reply.)
-    COMMTIMEOUTS waitForOne{0, 0, static_cast<DWORD>(timeoutMs), 0, 0};
-    if (!SetCommTimeouts(AsHandle(m_handle), &waitForOne)) return false;
-    uint8_t byte = 0;
-    DWORD got = 0;
-    if (ReadFile(AsHandle(m_handle), &byte, 1, &got, nullptr) && got == 1) m_waitedByte = byte;
-    // Reads return at once again; a port that cannot be set back is gone.
-    return SetReadAtOnce(m_handle) && m_waitedByte >= 0;
+    // The watch ends the wait as a byte arrives, or as the line goes.
+    WaitForSingleObject(AsHandle(ReceiveEvent()), static_cast<DWORD>(timeoutMs));
+    return BytesWaiting(&waiting) && waiting > 0;
 }
 
 bool SerialPort::Write(const uint8_t* bytes, size_t count, size_t* written) {
@@ -142,7 +275,11 @@ bool SerialPort::Write(const uint8_t* bytes, size_t count, size_t* written) {
     while (total < count) {
         DWORD sent = 0;
         const DWORD chunk = count - total > MAXDWORD ? MAXDWORD : static_cast<DWORD>(count - total);
-        if (!WriteFile(AsHandle(m_handle), bytes + total, chunk, &sent, nullptr)) {
+        const bool done = Transfer(
+            AsHandle(m_handle), m_io->transfer,
+            [&](OVERLAPPED* operation) { return WriteFile(AsHandle(m_handle), bytes + total, chunk, nullptr, operation); },
+            &sent);
+        if (!done) {
             ok = false;
             break;
         }
@@ -159,19 +296,20 @@ bool SerialPort::Write(const uint8_t* bytes, size_t count, size_t* written) {
 }
 
 bool SerialPort::BytesWaiting(uint32_t* count) const {
-    DWORD errors = 0;
-    COMSTAT status{};
-    if (!ClearCommError(AsHandle(m_handle), &errors, &status)) return false;
-    *count = status.cbInQue + (m_waitedByte >= 0 ? 1 : 0);
+    // A byte a watching read has taken counts as arrived; it has left the
+    // driver's queue first.
+    m_io->Collect(AsHandle(m_handle));
+    DWORD queued = 0;
+    if (!QueueLength(AsHandle(m_handle), &queued)) return false;
+    *count = queued + (m_io->holding ? 1 : 0);
     return true;
 }
 
 bool SerialPort::HungUp() const {
     // A port whose device is gone (a USB adapter pulled out) fails every
     // call from then on; the queue query is the cheapest of them.
-    DWORD errors = 0;
-    COMSTAT status{};
-    return !ClearCommError(AsHandle(m_handle), &errors, &status);
+    DWORD queued = 0;
+    return !QueueLength(AsHandle(m_handle), &queued);
 }
 
 bool SerialPort::SetDtr() {

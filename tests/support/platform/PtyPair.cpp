@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
@@ -19,6 +20,10 @@ PtyPair::PtyPair() {
     int slave = -1;
     char name[128] = {};
     if (openpty(&m_master, &slave, name, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
+    // Not for the programs a test starts (Wine's server among them, which
+    // outlives them): while another process held the board's end, closing
+    // it here would not hang the line up.
+    fcntl(m_master, F_SETFD, FD_CLOEXEC);
     // Settings made through the master apply to the slave: raw, so that
     // nothing is echoed or translated before the code under test opens it.
     termios tio{};

@@ -40,6 +40,10 @@ std::vector<std::string> UnderWine(const std::vector<std::string>& environment =
 // the boards that TAVRIN_FAKE_FTDI names over COM ports.
 std::string WindowsFakeFtd2xxPath();
 
+// port-probe.exe of the Windows test build (tests/support/port-probe): a COM
+// port through the link, driven line by line (WineDialogue).
+std::string WindowsPortProbePath();
+
 // Runs tavrin-cli.exe under Wine (StartWine first) with everything `call`
 // gives (arguments, working folder, signal, ...); `environment` adds
 // NAME=VALUE words to the program's environment. call.program, when empty,
