@@ -14,12 +14,6 @@ namespace {
 
 constexpr uint32_t kStandIn = 0x100000;
 
-std::vector<uint32_t> CodePoints(const wxString& text) {
-    std::vector<uint32_t> out;
-    for (wxUniChar c : text) out.push_back(c.GetValue());
-    return out;
-}
-
 struct Case {
     const char* what;
     std::string bytes;
@@ -58,7 +52,7 @@ void PrintTo(const Case& c, std::ostream* out) {
 TEST_P(DisplayTextCase, ShowsEveryByteAndNamesExactlyThem) {
     const Case& c = GetParam();
     const wxString shown = DisplayText(c.bytes);
-    EXPECT_EQ(CodePoints(shown), c.shown);
+    EXPECT_EQ(CodePointsOf(shown), c.shown);
     EXPECT_EQ(BytesShown(shown), c.bytes);
     // What the widgets are handed is valid UTF-8 with no NUL: nothing is cut.
     const std::string utf8 = shown.utf8_string();

@@ -7,6 +7,7 @@
 
 #include "app/Resource.h"
 #include "tests/support/gui/GuiSupport.h"
+#include "tests/support/LineEnds.h"
 
 namespace {
 
@@ -119,7 +120,9 @@ TEST(MainWindow, CloseStopsTheTimerAndWritesTheSettingsInKeyOrder) {
     });
     EXPECT_EQ(run.Result(), 0);
     EXPECT_EQ(TempDir::Read(run.Ini()),
-              "[Setting]\nPosLeft=50\nPosTop=60\nFlashErase=1\nEepromErase=1\nFlashFile=/tmp/f.hex\nEEPROMFile=\n");
+              WithLineEnds("[Setting]\nPosLeft=50\nPosTop=60\nFlashErase=1\nEepromErase=1\nFlashFile=/tmp/f.hex\n"
+                           "EEPROMFile=\n",
+                           kSystemLineEnds));
 }
 
 TEST(MainWindow, CountdownTicksEvery100msAndStopsAtZero) {
@@ -150,7 +153,7 @@ TEST(MainWindow, CloseWhileBusyIsCarriedOutWhenTheOperationEnds) {
         // carries out the held close.
         wxCommandEvent click(wxEVT_BUTTON, IDC_BUTTON_PROGRAM_FLASH);
         d.GetEventHandler()->ProcessEvent(click);
-        EXPECT_FALSE(d.IsModal());
+        EXPECT_FALSE(d.IsShown());  // ended: hidden at once, its loop unwinds after this handler
     });
     EXPECT_TRUE(std::ifstream(run.Ini()).good());
 }

@@ -1,6 +1,6 @@
 // What the window has only on Windows: the About item in the real system
 // menu, and the caption and fonts as the system shows them.
-#include <windows.h>
+#include <wx/msw/wrapwin.h>  // windows.h as wxWidgets includes it (winsock2.h first)
 
 #include <gtest/gtest.h>
 

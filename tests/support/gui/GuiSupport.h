@@ -3,9 +3,9 @@
 // modal loop.
 #pragma once
 
-#include <unistd.h>
-
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -63,16 +63,8 @@ class WindowRun {
 public:
     TempDir dir;
 
-    WindowRun() {
-        m_previous = ::getcwd(nullptr, 0);
-        if (::chdir(dir.Path().c_str()) != 0) std::abort();
-    }
-    ~WindowRun() {
-        if (m_previous) {
-            if (::chdir(m_previous) != 0) std::abort();
-            std::free(m_previous);
-        }
-    }
+    WindowRun() : m_previous(std::filesystem::current_path()) { std::filesystem::current_path(dir.Path()); }
+    ~WindowRun() { std::filesystem::current_path(m_previous); }
 
     std::string Ini() const { return dir.File("Kelvane.ini"); }
 
@@ -87,7 +79,7 @@ public:
     int Result() const { return m_result; }
 
 private:
-    char* m_previous = nullptr;
+    std::filesystem::path m_previous;
     int m_result = -1;
 };
 
@@ -137,14 +129,41 @@ inline void DeletePendingWindows() {
     wxTheApp->ProcessIdle();
 }
 
+// The text's code points. A wxString holds UTF-32 on Linux and UTF-16 on
+// Windows, where a character beyond U+FFFF is two units.
+inline std::vector<uint32_t> CodePointsOf(const wxString& text) {
+    std::vector<uint32_t> out;
+    const std::wstring units = text.ToStdWstring();
+    for (size_t i = 0; i < units.size(); ++i) {
+        uint32_t c = static_cast<uint32_t>(units[i]);
+        if (sizeof(wchar_t) == 2 && c >= 0xD800 && c < 0xDC00 && i + 1 < units.size()) {
+            const uint32_t low = static_cast<uint32_t>(units[i + 1]);
+            if (low >= 0xDC00 && low < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
 // The bytes a text the window shows stands for: its stand-in U+100000 + b
 // (app/DisplayText.h) is the byte b, any other character its UTF-8.
 inline std::string BytesShown(const wxString& text) {
     std::string out;
-    for (wxUniChar c : text) {
-        const wxUint32 code = c.GetValue();
-        if (code >= 0x100000 && code <= 0x1000FF) out += static_cast<char>(code - 0x100000);
-        else out += wxString(c).utf8_string();
+    for (const uint32_t code : CodePointsOf(text)) {
+        if (code >= 0x100000 && code <= 0x1000FF) {
+            out += static_cast<char>(code - 0x100000);
+        } else if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else {
+            static constexpr uint32_t kLead[] = {0, 0xC0, 0xE0, 0xF0};  // by the bytes that follow
+            const int extra = code < 0x800 ? 1 : code < 0x10000 ? 2 : 3;
+            out += static_cast<char>(kLead[extra] | (code >> (6 * extra)));
+            for (int shift = 6 * (extra - 1); shift >= 0; shift -= 6)
+                out += static_cast<char>(0x80 | ((code >> shift) & 0x3F));
+        }
     }
     return out;
 }
