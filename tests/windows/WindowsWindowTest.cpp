@@ -65,7 +65,8 @@ private:
     int m_status = kRunning;
 };
 
-// How many windows of the X server carry `name` as their title.
+// How many windows of the X server carry a title that matches `name` (a
+// regular expression).
 int WindowsNamed(const std::string& name) {
     const std::string command = "xdotool search --onlyvisible --name '" + name + "' 2>/dev/null";
     FILE* found = ::popen(command.c_str(), "r");
@@ -84,7 +85,7 @@ bool WaitForWindows(const std::string& name, int count, int ms) {
     return false;
 }
 
-const std::string kCaption = "AVR Tavrin Ver.1.1.0.1 (x64)";
+const std::string kCaption = "^AVR Tavrin Ver\\.1\\.1\\.0\\.1 \\(x64\\)$";
 
 }  // namespace
 
