@@ -56,6 +56,14 @@ CQuellmarkDlg::CQuellmarkDlg(wxWindow* parent)
     wxDialog::Create(parent, wxID_ANY, U8(kMainCaption), wxDefaultPosition, wxDefaultSize,
                      wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
     SetFont(DialogFont(10, "MS UI Gothic"));
+    FitDialogUnits(this, {{"通信デバイス", 42},
+                          {"ブートローダ", 42},
+                          {"ファイル", 26},
+                          {"プログラム領域", 55},
+                          {"ページ消去", 52, true},
+                          {"全消去", 52, true},
+                          {"上書き", 50, true},
+                          {"プログラム終了後、リセットベクタから実行", 154, true}});
     SetClientSize(DluSize(this, 231, 270));
     CreateControls();
     // Enter and Esc do not close the window: no default and no cancel button.

@@ -7,10 +7,10 @@ cd "$work"
 ${TAVRIN_RUN:+"$TAVRIN_RUN"} "$TAVRIN_BIN" &
 pid=$!
 
-find_window() {  # title prefix
+find_window() {  # title prefix; the first window with it that is shown
   local id
   for _ in $(seq 300); do
-    id=$(xwininfo -root -tree | grep -F "\"$1" | awk '{print $1}' | head -n 1 || true)
+    id=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done
@@ -18,7 +18,8 @@ find_window() {  # title prefix
 }
 
 main=$(find_window "AVR Tavrin")
-sleep 0.5
+# Drawn in full: Wine paints a little after mapping.
+sleep 1.5
 import -window "$main" "$OUT"
 echo "saved $OUT"
 if [ -n "$ABOUT" ]; then

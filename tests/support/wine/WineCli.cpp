@@ -79,6 +79,8 @@ std::vector<std::string> UnderWine(const std::vector<std::string>& environment) 
 
 std::string WindowsFakeFtd2xxPath() { return WindowsBuildFile("tests/support/ftdi-dll/ftd2xx.dll"); }
 
+std::string WindowsPortProbePath() { return WindowsBuildFile("tests/support/port-probe/port-probe.exe"); }
+
 CliRun RunWindowsCli(CliCall call, const std::vector<std::string>& environment) {
     StartWine();
     if (call.program.empty()) call.program = WindowsCliPath();
