@@ -9,6 +9,9 @@ namespace {
 
 HANDLE AsHandle(void* handle) { return static_cast<HANDLE>(handle); }
 
+// The comm event a watch waits for: a byte has arrived.
+constexpr DWORD kArrival = EV_RXCHAR;
+
 // Reads the port's settings, lets `change` edit them and applies them.
 template <class Change>
 bool UpdateState(void* handle, Change change) {
@@ -34,13 +37,15 @@ void ClearHandshake(DCB& dcb) {
     dcb.fInX = FALSE;
 }
 
-// ReadIntervalTimeout MAXDWORD with the totals 0: a read returns at once
-// with whatever has arrived, possibly nothing (Wine's overlapped reads wait
-// for a byte even so: Read asks only for bytes that have arrived). No write
-// time-out: a write returns when every byte is with the driver.
-bool SetReadAtOnce(void* handle) {
-    COMMTIMEOUTS timeouts{MAXDWORD, 0, 0, 0, 0};
-    return SetCommTimeouts(AsHandle(handle), &timeouts) != 0;
+// No write time-out: a write returns when every byte is with the driver.
+// Read asks only for bytes that have arrived (Wine's overlapped reads wait
+// for a byte whatever the time-outs say), so the read time-outs matter to a
+// read that watches for the next byte alone: with none, it waits until the
+// byte comes. Else ReadIntervalTimeout MAXDWORD with the totals 0: a read
+// returns at once with whatever has arrived, possibly nothing.
+bool SetTimeouts(HANDLE port, bool watchByReading) {
+    COMMTIMEOUTS timeouts{watchByReading ? 0 : MAXDWORD, 0, 0, 0, 0};
+    return SetCommTimeouts(port, &timeouts) != 0;
 }
 
 // Keeps the error code of a failed call across the clean-up after it.
@@ -64,13 +69,22 @@ bool QueueLength(HANDLE port, DWORD* count) {
     return true;
 }
 
+// An OVERLAPPED whose operation signals `event` as it ends. The event's low
+// bit set keeps the end off any completion port (waits ignore the bit): Wine
+// would otherwise ask its server to queue one at each read and write, a
+// round trip each time.
+OVERLAPPED Signalling(HANDLE event) {
+    OVERLAPPED operation{};
+    operation.hEvent = reinterpret_cast<HANDLE>(reinterpret_cast<ULONG_PTR>(event) | 1);
+    return operation;
+}
+
 // Starts a read or write on `event` and waits for its end. Reads ask only
 // for bytes that have arrived, so theirs comes at once; a write's when its
 // bytes are with the driver.
 template <class Start>
 bool Transfer(HANDLE port, HANDLE event, Start start, DWORD* moved) {
-    OVERLAPPED operation{};
-    operation.hEvent = event;
+    OVERLAPPED operation = Signalling(event);
     if (!start(&operation) && GetLastError() != ERROR_IO_PENDING) return false;
     return GetOverlappedResult(port, &operation, moved, TRUE) != 0;
 }
@@ -81,7 +95,7 @@ bool Transfer(HANDLE port, HANDLE event, Start start, DWORD* moved) {
 // before their call returns, and the watch for arriving bytes, an operation
 // that stays pending between calls and signals `arrived` when it ends.
 //
-// A driver reports each arrival as a comm event (EV_RXCHAR): the watch waits
+// A driver reports each arrival as a comm event (kArrival): the watch waits
 // for one, without taking a byte. Wine's wait for comm events reads the modem
 // lines on each pass and ends, cancelled and without an event, within
 // milliseconds when they cannot be read (a pseudo-terminal has none). A port
@@ -108,26 +122,16 @@ struct SerialPort::Overlapped {
     // Starts the watch unless it is pending; false when it cannot start.
     bool Arm(HANDLE port) {
         if (watching) return true;
-        watch = OVERLAPPED{};
-        watch.hEvent = arrived;
-        ResetEvent(arrived);
-        BOOL started;
+        watch = Signalling(arrived);
+        // A read resets the event as it starts, on Windows and Wine alike;
+        // for a comm-event wait that is left to the driver, so it is done here.
         if (byReading) {
-            // No time-outs for this read: it waits for its byte however long
-            // that takes (with the port's usual ones it would return empty).
-            COMMTIMEOUTS untilOne{0, 0, 0, 0, 0};
-            if (!SetCommTimeouts(port, &untilOne)) return false;
-            started = ReadFile(port, &ahead, 1, nullptr, &watch) || GetLastError() == ERROR_IO_PENDING;
-            watching = started;
-            if (!SetReadAtOnce(port)) {
-                Stop(port);
-                return false;
-            }
+            watching = ReadFile(port, &ahead, 1, nullptr, &watch) || GetLastError() == ERROR_IO_PENDING;
         } else {
-            started = WaitCommEvent(port, &events, &watch) || GetLastError() == ERROR_IO_PENDING;
-            watching = started;
+            ResetEvent(arrived);
+            watching = WaitCommEvent(port, &events, &watch) || GetLastError() == ERROR_IO_PENDING;
         }
-        return started;
+        return watching;
     }
 
     // Takes the watch's result if it has ended. Whatever ended a comm-event
@@ -142,12 +146,15 @@ struct SerialPort::Overlapped {
     void Stop(HANDLE port) {
         if (!watching) return;
         KeptError kept;
-        // A comm-event wait ends, without an event, when the mask changes.
-        if (byReading)
+        if (byReading) {
             CancelIoEx(port, &watch);
-        else
-            SetCommMask(port, 0);
+            Finish(port);
+            return;
+        }
+        // A comm-event wait ends, without an event, when the mask changes.
+        SetCommMask(port, 0);
         Finish(port);
+        SetCommMask(port, kArrival);
     }
 
 private:
@@ -189,10 +196,11 @@ bool SerialPort::Open(const std::string& path) {
         ClearHandshake(dcb);
         return true;
     });
-    ok = ok && SetReadAtOnce(handle);
-    ok = ok && SetCommMask(handle, EV_RXCHAR);
+    // How arrivals will be watched (see Overlapped).
     DWORD modemLines = 0;
-    m_io->byReading = !GetCommModemStatus(handle, &modemLines);
+    if (ok) m_io->byReading = !GetCommModemStatus(handle, &modemLines);
+    ok = ok && SetTimeouts(handle, m_io->byReading);
+    ok = ok && SetCommMask(handle, kArrival);
     // Bytes that came before the port was ours answer nothing of ours.
     ok = ok && PurgeComm(handle, PURGE_RXCLEAR);
     if (!ok) {
@@ -240,18 +248,16 @@ long SerialPort::Read(uint8_t* dest, size_t maxCount) {
         dest[taken++] = io.ahead;
         io.holding = false;
     }
-    // A line that has gone fails the queue query with the code every call
-    // on it now fails with.
-    if (!QueueLength(port, &queued)) return taken > 0 ? static_cast<long>(taken) : -1;
-    const size_t wanted = std::min<size_t>(maxCount - taken, queued);
+    // A failure after the held byte is left for the next call, which meets
+    // it again. A line that has gone fails the queue query with the code
+    // every call on it now fails with.
+    const long failed = taken > 0 ? static_cast<long>(taken) : -1;
+    if (!QueueLength(port, &queued)) return failed;
+    const DWORD wanted = static_cast<DWORD>(std::min<size_t>(maxCount - taken, queued));
+    if (wanted == 0) return static_cast<long>(taken);
     DWORD got = 0;
-    if (wanted > 0 && !Transfer(
-                          port, io.transfer,
-                          [&](OVERLAPPED* operation) {
-                              return ReadFile(port, dest + taken, static_cast<DWORD>(wanted), nullptr, operation);
-                          },
-                          &got))
-        return taken > 0 ? static_cast<long>(taken) : -1;
+    const auto read = [&](OVERLAPPED* operation) { return ReadFile(port, dest + taken, wanted, nullptr, operation); };
+    if (!Transfer(port, io.transfer, read, &got)) return failed;
     return static_cast<long>(taken + got);
 }
 
@@ -275,11 +281,10 @@ bool SerialPort::Write(const uint8_t* bytes, size_t count, size_t* written) {
     while (total < count) {
         DWORD sent = 0;
         const DWORD chunk = count - total > MAXDWORD ? MAXDWORD : static_cast<DWORD>(count - total);
-        const bool done = Transfer(
-            AsHandle(m_handle), m_io->transfer,
-            [&](OVERLAPPED* operation) { return WriteFile(AsHandle(m_handle), bytes + total, chunk, nullptr, operation); },
-            &sent);
-        if (!done) {
+        const auto write = [&](OVERLAPPED* operation) {
+            return WriteFile(AsHandle(m_handle), bytes + total, chunk, nullptr, operation);
+        };
+        if (!Transfer(AsHandle(m_handle), m_io->transfer, write, &sent)) {
             ok = false;
             break;
         }

@@ -1,6 +1,7 @@
 // A COM port through the link (CCommLink), driven line by line from standard
 // input by the tests that play the other end of the line under Wine
-// (tests/windows/ReceiveEventTest.cpp). One answer line for each request:
+// (tests/windows/ReceiveEventTest.cpp, bench/cli/BenchWineReceiveEvent.cpp).
+// One answer line for each request:
 //
 //   open COMn         "opened", or "not opened: <the reason>"
 //   event             "signalled", "unsignalled" or "none": the link's
@@ -25,6 +26,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
