@@ -1,10 +1,6 @@
 // Tavrin.exe of the Windows build under Wine, in the virtual X server that
 // scripts/test starts: a run through the window on a COM entry led to the
 // virtual board, and the rule of one running copy.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -17,53 +13,18 @@
 #include "tests/support/cli/CliEvents.h"
 #include "tests/support/cli/InterruptedFlash.h"
 #include "tests/support/wine/ComLease.h"
+#include "tests/support/gui/WindowProcess.h"
 #include "tests/support/wine/WineCli.h"
 
 namespace {
 
 // A Windows program under Wine as a process of its own, started in `folder`.
-class WineProcess {
-public:
-    WineProcess(const std::string& program, const std::string& folder) {
-        StartWine();
-        std::vector<std::string> words = UnderWine();
-        words.push_back(program);
-        m_pid = ::fork();
-        if (m_pid != 0) return;
-        if (::chdir(folder.c_str()) != 0) ::_exit(127);
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ~WineProcess() {
-        if (m_status != kRunning) return;
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-    }
-    WineProcess(const WineProcess&) = delete;
-    WineProcess& operator=(const WineProcess&) = delete;
-
-    // The exit status once it has ended; -1 while it still runs after `ms`.
-    int WaitExit(int ms) {
-        for (int waited = 0; m_status == kRunning; waited += 20) {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid)
-                m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            else if (waited >= ms)
-                return -1;
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return m_status;
-    }
-
-private:
-    static constexpr int kRunning = -1;
-    pid_t m_pid = -1;
-    int m_status = kRunning;
-};
+std::vector<std::string> WineCommand(const std::string& program) {
+    StartWine();
+    std::vector<std::string> words = UnderWine();
+    words.push_back(program);
+    return words;
+}
 
 // How many windows of the X server carry a title that matches `name` (a
 // regular expression).
@@ -104,10 +65,10 @@ TEST(WindowsWindow, ProgramsAFlashFileThroughTheWindowOnAComEntry) {
 TEST(WindowsWindow, ASecondCopyEndsAtOnceAndTheFirstKeepsRunning) {
     const std::string tavrin = WindowsBuildFile("app/Tavrin.exe");
     TempDir dir;
-    WineProcess first(tavrin, dir.Path());
+    WindowProcess first(WineCommand(tavrin), dir.Path());
     ASSERT_TRUE(WaitForWindows(kCaption, 1, 20000)) << "the first copy shows its window";
 
-    WineProcess second(tavrin, dir.Path());
+    WindowProcess second(WineCommand(tavrin), dir.Path());
     EXPECT_EQ(second.WaitExit(10000), 0);
     EXPECT_EQ(WindowsNamed(kCaption), 1) << "the second copy shows no window";
     EXPECT_EQ(first.WaitExit(0), -1) << "the first copy keeps running";
@@ -121,6 +82,6 @@ TEST(WindowsWindow, ASecondCopyEndsAtOnceAndTheFirstKeepsRunning) {
     RunWindowsCli(close);
     EXPECT_EQ(first.WaitExit(10000), 0);
     EXPECT_NE(TempDir::Read(dir.File("Kelvane.ini")).find("[Setting]"), std::string::npos);
-    WineProcess third(tavrin, dir.Path());
+    WindowProcess third(WineCommand(tavrin), dir.Path());
     EXPECT_TRUE(WaitForWindows(kCaption, 1, 20000)) << "a new copy starts once the first is gone";
 }

@@ -1,6 +1,7 @@
 // The window program itself as a process of its own, started in a scratch
 // folder: its working folder (where Kelvane.ini is read and written) and its
-// HOME (where the single-instance lock lives).
+// HOME (where the single-instance lock lives). Also any command started in a
+// folder (Tavrin.exe under Wine).
 //
 //   WindowProcess tavrin(TAVRIN_EXE, home.Path());
 //   tavrin.Signal(SIGTERM);
@@ -17,20 +18,29 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 class WindowProcess {
 public:
     // `errFile`: where its standard error goes; the test's own when empty.
-    WindowProcess(const char* exe, const std::filesystem::path& folder, const std::string& errFile = "") {
+    WindowProcess(const char* exe, const std::filesystem::path& folder, const std::string& errFile = "")
+        : WindowProcess(std::vector<std::string>{exe}, folder, errFile, true) {}
+    // `command` (looked up in PATH, e.g. a Windows program under Wine) in
+    // `folder`, with this process's HOME.
+    WindowProcess(std::vector<std::string> command, const std::filesystem::path& folder,
+                  const std::string& errFile = "", bool homeInFolder = false) {
+        std::vector<char*> argv;
+        for (std::string& word : command) argv.push_back(word.data());
+        argv.push_back(nullptr);
         m_pid = ::fork();
         if (m_pid != 0) return;
-        ::setenv("HOME", folder.c_str(), 1);
+        if (homeInFolder) ::setenv("HOME", folder.c_str(), 1);
         if (::chdir(folder.c_str()) != 0) ::_exit(127);
         if (!errFile.empty()) {
             const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(err, 2);
         }
-        ::execl(exe, exe, static_cast<char*>(nullptr));
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     // A process still running here has failed its test already: it is killed.
