@@ -16,7 +16,7 @@
 //
 // Build the Windows programs first (scripts/build-windows --tests), then run
 // it in an X server on an idle machine:
-//   xvfb-run -a build/bench/app/bench_wine_window
+//   xvfb-run -a build/bench/app/bench_wine_window [flash] [silent] [window]
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -49,7 +49,8 @@ using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // Starts `words` (looked up in PATH) in `folder` with standard input from
-// /dev/null and standard output into *out (-1: this program's).
+// /dev/null and standard output into a pipe whose reading end is *out
+// (nullptr: to /dev/null).
 pid_t Start(std::vector<std::string> words, const std::string& folder, int* out = nullptr) {
     int pipeFds[2] = {-1, -1};
     if (out && ::pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
@@ -57,7 +58,7 @@ pid_t Start(std::vector<std::string> words, const std::string& folder, int* out 
     if (pid == 0) {
         const int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, 0);
-        if (out) ::dup2(pipeFds[1], 1);
+        ::dup2(out ? pipeFds[1] : null, 1);
         if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(126);
         std::vector<char*> argv;
         for (std::string& w : words) argv.push_back(w.data());
@@ -175,6 +176,22 @@ bool WholeFlash(const char* chip, int row, bool underWine) {
     return met;
 }
 
+// Where a slow whole-Flash run loses its time: a run of one page shows what
+// every run costs besides its pages. Figures only, no aim.
+void OnePage(bool underWine) {
+    TempDir files;
+    std::map<uint32_t, uint8_t> page;
+    for (uint32_t a = 0; a < 64; ++a) page[a] = static_cast<uint8_t>(a);
+    const std::string hex = files.Write("page.hex", IntelHex(page));
+    QuietBoard board("mega88");
+    const WindowRunFigures f = DriveWindow(underWine, board.PtyPath(), hex);
+    double share = 0;
+    const std::string cpu = CpuText(f, underWine, &share);
+    std::printf("%-12s mega88   one page of 64 bytes: wall %.3f s; %s; messages %s%s\n", Side(underWine), f.wall,
+                cpu.c_str(), f.messages.c_str(), f.failure.c_str());
+    std::fflush(stdout);
+}
+
 bool SilentIdentification(bool underWine) {
     TempDir files;
     const std::string hex = files.Write("one.hex", IntelHex({{0, 0x0C}}));
@@ -271,7 +288,12 @@ struct WineStop {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // Arguments pick parts ("flash", "silent", "window"); none: all of them.
+    const std::vector<std::string> parts(argv + 1, argv + argc);
+    const auto wanted = [&parts](const char* part) {
+        return parts.empty() || std::find(parts.begin(), parts.end(), part) != parts.end();
+    };
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "no X server: run it as xvfb-run -a bench_wine_window\n");
         return 2;
@@ -282,15 +304,25 @@ int main() {
     try {
         WineStop stop;
         StartWine();
+        // First: after the runs through the windows, the Linux Tavrin has
+        // been seen failing to open the X display of xvfb-run.
+        for (const bool underWine : {false, true}) {
+            if (wanted("window")) met = WindowUpTimes(underWine) && met;
+        }
         constexpr struct {
             const char* name;
             int row;
         } kChips[] = {{"mega88", 1}, {"mega328", 3}};
         for (const auto& chip : kChips) {
+            if (!wanted("flash")) break;
             for (const bool underWine : {false, true}) met = WholeFlash(chip.name, chip.row, underWine) && met;
         }
-        for (const bool underWine : {false, true}) met = SilentIdentification(underWine) && met;
-        for (const bool underWine : {false, true}) met = WindowUpTimes(underWine) && met;
+        for (const bool underWine : {false, true}) {
+            if (wanted("flash")) OnePage(underWine);
+        }
+        for (const bool underWine : {false, true}) {
+            if (wanted("silent")) met = SilentIdentification(underWine) && met;
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;
