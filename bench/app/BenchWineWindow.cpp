@@ -40,6 +40,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/virtual-board/VirtualBoard.h"
 #include "tests/support/wine/ComLease.h"
+#include "tests/support/gui/ShownWindows.h"
 #include "tests/support/wine/WineCli.h"
 
 namespace {
@@ -205,18 +206,6 @@ bool SilentIdentification(bool underWine) {
                 cpu.c_str(), f.messages.c_str(), f.failure.c_str(), met ? "met" : "NOT met");
     std::fflush(stdout);
     return met;
-}
-
-// How many windows the X server shows whose title matches `name` (a
-// regular expression).
-int WindowsNamed(const std::string& name) {
-    const std::string command = "xdotool search --onlyvisible --name '" + name + "' 2>/dev/null";
-    FILE* found = ::popen(command.c_str(), "r");
-    if (!found) return -1;
-    int lines = 0;
-    for (int c; (c = std::fgetc(found)) != EOF;) lines += c == '\n';
-    ::pclose(found);
-    return lines;
 }
 
 const char kCaption[] = "^AVR Tavrin";

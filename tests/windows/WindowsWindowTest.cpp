@@ -1,19 +1,17 @@
 // Tavrin.exe of the Windows build under Wine, in the virtual X server that
 // scripts/test starts: a run through the window on a COM entry led to the
 // virtual board, and the rule of one running copy.
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/cli/CliEvents.h"
 #include "tests/support/cli/InterruptedFlash.h"
-#include "tests/support/wine/ComLease.h"
+#include "tests/support/gui/ShownWindows.h"
 #include "tests/support/gui/WindowProcess.h"
+#include "tests/support/wine/ComLease.h"
 #include "tests/support/wine/WineCli.h"
 
 namespace {
@@ -24,26 +22,6 @@ std::vector<std::string> WineCommand(const std::string& program) {
     std::vector<std::string> words = UnderWine();
     words.push_back(program);
     return words;
-}
-
-// How many windows of the X server carry a title that matches `name` (a
-// regular expression).
-int WindowsNamed(const std::string& name) {
-    const std::string command = "xdotool search --onlyvisible --name '" + name + "' 2>/dev/null";
-    FILE* found = ::popen(command.c_str(), "r");
-    if (!found) return -1;
-    int lines = 0;
-    for (int c; (c = std::fgetc(found)) != EOF;) lines += c == '\n';
-    ::pclose(found);
-    return lines;
-}
-
-bool WaitForWindows(const std::string& name, int count, int ms) {
-    for (int waited = 0; waited < ms; waited += 100) {
-        if (WindowsNamed(name) == count) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
 }
 
 const std::string kCaption = "^AVR Tavrin Ver\\.1\\.1\\.0\\.1 \\(x64\\)$";
